@@ -1,0 +1,1 @@
+// Stand-in translation unit of the resource library.

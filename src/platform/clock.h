@@ -1,0 +1,57 @@
+// Time, waits and the event pump. Everything that the game does with time goes through here,
+// so tests can run whole free-spin series on a virtual clock in milliseconds.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace tarvos::platform {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+
+    // Milliseconds on a monotonic clock.
+    virtual std::int64_t nowMs() const = 0;
+    // Whole seconds on a monotonic clock (the award wait counts these).
+    virtual std::int64_t wholeSeconds() const { return nowMs() / 1000; }
+    // Holds the window for ms: nothing else runs, timers fire afterwards at the next event pass.
+    virtual void sleep(int ms) = 0;
+    // Lets pending events run once: queued calls, due timer ticks, input.
+    virtual void doEvents() = 0;
+    // Queues fn to run once the current handler has returned to the event loop (never nested in it).
+    virtual void post(std::function<void()> fn) = 0;
+
+    // Timer scheduling used by Timer. A tick is delivered at most once per pass and never re-enters
+    // the timer's own handler; a late tick is delayed, not doubled.
+    virtual int startTimer(int intervalMs, std::function<void()> tick) = 0;
+    virtual void stopTimer(int id) = 0;
+};
+
+// A periodic timer of the game window: interval, enabled, tick handler.
+// Enabling a stopped timer starts its countdown afresh; enabling a running one changes nothing.
+class Timer {
+public:
+    Timer(Clock& clock, int intervalMs, std::function<void()> onTick = {});
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    void setOnTick(std::function<void()> onTick) { onTick_ = std::move(onTick); }
+    void setEnabled(bool on);
+    void start() { setEnabled(true); }
+    void stop() { setEnabled(false); }
+    bool isEnabled() const { return id_ != 0; }
+    int interval() const { return intervalMs_; }
+
+private:
+    void fire();
+
+    Clock& clock_;
+    int intervalMs_;
+    std::function<void()> onTick_;
+    int id_ = 0;          // scheduler id while enabled, 0 while stopped
+    bool inTick_ = false; // a tick never re-enters itself
+};
+
+} // namespace tarvos::platform

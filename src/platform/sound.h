@@ -1,0 +1,17 @@
+// Plays one WAVE image from memory, asynchronously; a new sound cuts the old one off.
+#pragma once
+
+#include <QByteArray>
+
+namespace tarvos::platform {
+
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    // Stops whatever plays and starts wav (a whole RIFF/WAVE image). loop repeats it until the next play.
+    // An empty or unplayable image is silence; nothing is reported.
+    virtual void play(const QByteArray& wav, bool loop) = 0;
+    virtual void stop() = 0;
+};
+
+} // namespace tarvos::platform
