@@ -1,6 +1,47 @@
+// The game: builds every service, the window, runs the start-up and the event loop.
 #include <QApplication>
+#include <QIcon>
+#include <QSessionManager>
 
-int main(int argc, char** argv) {
+#include "assets/assets.h"
+#include "platform/prng.h"
+#include "platform/qt_clock.h"
+#include "platform/qt_lifetime.h"
+#include "platform/qt_messagebox.h"
+#include "platform/qt_screen.h"
+#include "platform/qt_settings.h"
+#include "platform/qt_shell.h"
+#include "platform/qt_sound.h"
+#include "platform/services.h"
+#include "platform/termination.h"
+#include "platform/xrandr_display.h"
+#include "window/tarvos.h"
+
+int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    return 0;
+    tarvos::assets::init();
+    app.setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+    // The game ends only through its own shutdown; the last window closing does not end it early.
+    app.setQuitOnLastWindowClosed(false);
+
+    tarvos::platform::QtClock clock;
+    tarvos::platform::IniSettingsStore settings;
+    tarvos::platform::QtSoundPlayer sound;
+    const auto display = tarvos::platform::makeDisplayModes();
+    tarvos::platform::QtScreen screen;
+    tarvos::platform::QtMessageBoxes messages;
+    tarvos::platform::Prng random(tarvos::platform::Prng::freshSeed());
+    tarvos::platform::QtShell shell;
+    tarvos::platform::QtLifetime lifetime;
+    tarvos::platform::Services services{clock,    settings, sound, *display, screen,
+                                        messages, random,   shell, lifetime};
+
+    tarvos::Tarvos window(services);
+    if (!window.load()) return 0;
+
+    // A kill, Ctrl+C, a closed terminal or the end of the session close the game as the close box does.
+    tarvos::platform::installTerminationHandler([&window] { window.queryUnload(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager &) { window.queryUnload(); });
+    return app.exec();
 }

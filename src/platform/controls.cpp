@@ -1,0 +1,313 @@
+#include "platform/controls.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <qdrawutil.h>
+
+#include "platform/twips.h"
+
+namespace tarvos::platform {
+
+void placeTwips(QWidget *widget, int left, int top, int width, int height) {
+    widget->setGeometry(twipsRect(left, top, width, height));
+}
+
+void moveTwips(QWidget *widget, int left, int top) {
+    widget->move(px(left), px(top));
+}
+
+QFont makeFont(const QString &family, double pointSize, bool bold) {
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+// ---------------------------------------------------------------------------------------------
+PictureButton::PictureButton(QWidget *parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    // A user click reaches the handler only through clicked(), which Qt sends for enabled, visible
+    // buttons alone; press() calls the handler directly.
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (onClick_) onClick_();
+    });
+}
+
+void PictureButton::setPicture(const QPixmap &picture) {
+    picture_ = picture;
+    update();
+}
+
+void PictureButton::press() {
+    if (onClick_) onClick_();
+}
+
+void PictureButton::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    const bool down = isDown();
+    painter.fillRect(rect(), palette().button());
+    const int offset = down ? 1 : 0;
+    if (!picture_.isNull()) {
+        QPixmap face = picture_;
+        if (!isEnabled()) {
+            QStyleOption option;
+            option.initFrom(this);
+            face = style()->generatedIconPixmap(QIcon::Disabled, picture_, &option);
+        }
+        const QPoint at((width() - face.width()) / 2 + offset, (height() - face.height()) / 2 + offset);
+        painter.drawPixmap(at, face);
+    }
+    if (!text().isEmpty()) {
+        painter.setPen(isEnabled() ? palette().buttonText().color() : palette().mid().color());
+        painter.setFont(font());
+        painter.drawText(rect().translated(offset, offset), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+    qDrawShadePanel(&painter, rect(), palette(), down, 2);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(4, 4, -4, -4);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+Label::Label(QWidget *parent) : QLabel(parent) {
+    setMargin(0);
+    setIndent(0);
+    setWordWrap(false);
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    setAutoFillBackground(false);
+}
+
+void Label::setCaption(const QString &caption) {
+    setText(caption);
+    if (autoSize_) fitToText();
+}
+
+void Label::setAutoSize(bool on) {
+    autoSize_ = on;
+    if (on) fitToText();
+}
+
+void Label::setColour(const QColor &colour) {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colour);
+    setPalette(p);
+}
+
+void Label::fitToText() {
+    const QFontMetrics metrics(font());
+    const int w = metrics.horizontalAdvance(text());
+    resize(w, metrics.height());
+}
+
+// ---------------------------------------------------------------------------------------------
+Panel::Panel(QWidget *parent) : QFrame(parent) {
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(p);
+}
+
+void Panel::setCaption(const QString &caption) {
+    caption_ = caption;
+    update();
+}
+
+void Panel::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    qDrawShadePanel(&painter, rect(), palette(), false, 2);
+    painter.setPen(palette().windowText().color());
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, caption_);
+}
+
+// ---------------------------------------------------------------------------------------------
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent) {}
+
+void PictureBox::setPicture(const QPixmap &picture) {
+    picture_ = picture;
+    update();
+}
+
+void PictureBox::setBackgroundColour(const QColor &colour) {
+    background_ = colour;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    painter.setClipRect(event->rect());
+    if (background_.isValid()) painter.fillRect(rect(), background_);
+    if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
+}
+
+// ---------------------------------------------------------------------------------------------
+ImageBox::ImageBox(QWidget *parent) : QWidget(parent) {
+    setMouseTracking(true);
+}
+
+void ImageBox::setPicture(const QPixmap &picture) {
+    picture_ = picture;
+    update();
+}
+
+void ImageBox::paintEvent(QPaintEvent *) {
+    if (picture_.isNull()) return;
+    QPainter painter(this);
+    painter.drawPixmap((width() - picture_.width()) / 2, (height() - picture_.height()) / 2, picture_);
+}
+
+void ImageBox::mouseMoveEvent(QMouseEvent *event) {
+    if (isEnabled() && onMouseMove_) onMouseMove_();
+    QWidget::mouseMoveEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+void LineShape::setEnds(int x1, int y1, int x2, int y2) {
+    x1_ = x1;
+    y1_ = y1;
+    x2_ = x2;
+    y2_ = y2;
+    changed();
+}
+
+void LineShape::setColour(const QColor &colour) {
+    colour_ = colour;
+    changed();
+}
+
+void LineShape::setWidth(int pixels) {
+    width_ = pixels;
+    changed();
+}
+
+void LineShape::setVisible(bool visible) {
+    if (visible_ == visible) return;
+    visible_ = visible;
+    changed();
+}
+
+void LineShape::changed() {
+    surface_.update();
+}
+
+Surface::Surface(QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Surface::setBackground(const QPixmap &picture) {
+    background_ = picture;
+    update();
+}
+
+LineShape *Surface::addLine() {
+    lines_.push_back(std::make_unique<LineShape>(*this));
+    return lines_.back().get();
+}
+
+void Surface::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    painter.setClipRect(event->rect());
+    painter.fillRect(rect(), Qt::white);
+    if (!background_.isNull()) painter.drawPixmap(0, 0, background_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const auto &line : lines_) {
+        if (!line->isVisible()) continue;
+        painter.setPen(QPen(line->colour(), line->width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawLine(px(line->x1()), px(line->y1()), px(line->x2()), px(line->y2()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+QPixmap PictureList::picture(int index) const {
+    if (index < 1 || index > count()) return {};
+    return pictures_[static_cast<std::size_t>(index - 1)];
+}
+
+QPixmap PictureList::overlay(int i, int j) const {
+    const QPixmap base = picture(i);
+    const QPixmap top = picture(j);
+    if (base.isNull() || top.isNull()) return {};
+    QImage over = top.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb white = qRgb(255, 255, 255);
+    for (int y = 0; y < over.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(over.scanLine(y));
+        for (int x = 0; x < over.width(); ++x)
+            if ((row[x] | 0xff000000u) == white) row[x] = 0;
+    }
+    QImage result = base.toImage().convertToFormat(QImage::Format_ARGB32);
+    QPainter painter(&result);
+    painter.drawImage(0, 0, over);
+    painter.end();
+    return QPixmap::fromImage(result);
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+// The Qt key that a typed character stands for, so that a control given a replaced character
+// reacts as it would to the key itself (a space presses a focused button).
+int keyForCharacter(int character) {
+    if (character == ' ') return Qt::Key_Space;
+    if (character == 13) return Qt::Key_Return;
+    if (character >= 'a' && character <= 'z') return Qt::Key_A + (character - 'a');
+    if (character >= 0x20 && character < 0x7f) return character;
+    return Qt::Key_unknown;
+}
+
+} // namespace
+
+KeyPreview::KeyPreview(QWidget *window) : window_(window) {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+}
+
+KeyPreview::~KeyPreview() {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool KeyPreview::eventFilter(QObject *watched, QEvent *event) {
+    if (forwarding_ || !window_) return false;
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != window_) return false;
+    // A key event travels from the focused control up to its parents; only its first delivery
+    // counts, so the handler sees each key once.
+    QWidget *first = QApplication::focusWidget();
+    if (widget != (first && first->window() == window_ ? first : window_.data())) return false;
+
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (event->type() == QEvent::KeyRelease) {
+        if (translatedRelease_ == 0 || key->key() != translatedRelease_ || key->isAutoRepeat()) return false;
+        translatedRelease_ = 0;
+        QKeyEvent release(QEvent::KeyRelease, replacementKey_, key->modifiers(), replacementText_);
+        forwarding_ = true;
+        QCoreApplication::sendEvent(widget, &release);
+        forwarding_ = false;
+        return true;
+    }
+
+    if (!enabled_ || !onKeyPress_ || key->text().isEmpty()) return false;
+    const int typed = key->text().at(0).unicode();
+    int character = typed;
+    QPointer<QWidget> target = widget;
+    onKeyPress_(character);
+    if (character == typed) return false;
+    if (character == 0 || !target) return true;
+    // The handler replaced the character: the control receives the replacement instead.
+    replacementKey_ = keyForCharacter(character);
+    replacementText_ = QString(QChar(character));
+    translatedRelease_ = key->key();
+    QKeyEvent press(QEvent::KeyPress, replacementKey_, key->modifiers(), replacementText_);
+    forwarding_ = true;
+    QCoreApplication::sendEvent(target, &press);
+    forwarding_ = false;
+    return true;
+}
+
+} // namespace tarvos::platform

@@ -1,0 +1,218 @@
+// The game window's controls: picture push buttons, labels, panels, picture boxes, marker images,
+// line shapes drawn on the window surface, and picture lists indexed from 1. Geometry is in twips.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace tarvos::platform {
+
+// Places a widget at left, top with width x height, all in twips.
+void placeTwips(QWidget *widget, int left, int top, int width, int height);
+// Moves a widget to left, top in twips; its size stays.
+void moveTwips(QWidget *widget, int left, int top);
+// A font by family, point size and weight (point sizes such as 8.25 are kept).
+QFont makeFont(const QString &family, double pointSize, bool bold);
+
+// Push button with a picture face or a caption and a 3-D bevel.
+class PictureButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit PictureButton(QWidget *parent);
+
+    void setPicture(const QPixmap &picture);
+    const QPixmap &picture() const { return picture_; }
+    void setCaption(const QString &caption) { setText(caption); }
+    QString caption() const { return text(); }
+    void setOnClick(std::function<void()> onClick) { onClick_ = std::move(onClick); }
+
+    // The program's own press: runs the click handler at once, inside the caller, also when the
+    // button is disabled or hidden.
+    void press();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap picture_;
+    std::function<void()> onClick_;
+};
+
+// Text on a transparent ground. A label sized to its text keeps its left and top and takes the
+// size of its caption whenever the caption changes.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget *parent);
+
+    void setCaption(const QString &caption);
+    QString caption() const { return text(); }
+    void setAutoSize(bool on);
+    bool autoSize() const { return autoSize_; }
+    void setColour(const QColor &colour);
+
+private:
+    void fitToText();
+
+    bool autoSize_ = false;
+};
+
+// Bevelled panel with a centred caption.
+class Panel : public QFrame {
+    Q_OBJECT
+public:
+    explicit Panel(QWidget *parent);
+
+    void setCaption(const QString &caption);
+    const QString &caption() const { return caption_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString caption_;
+};
+
+// Windowed box with a background colour; draws its picture at the picture's own size from its
+// top-left corner, cut off at its edges. It can contain other controls.
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent);
+
+    void setPicture(const QPixmap &picture);
+    const QPixmap &picture() const { return picture_; }
+    // An invalid colour leaves the ground transparent.
+    void setBackgroundColour(const QColor &colour);
+    const QColor &backgroundColour() const { return background_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap picture_;
+    QColor background_;
+};
+
+// Marker image: shows one picture centred in its place; reports pointer movement only while enabled.
+class ImageBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImageBox(QWidget *parent);
+
+    void setPicture(const QPixmap &picture);
+    const QPixmap &picture() const { return picture_; }
+    void setOnMouseMove(std::function<void()> onMouseMove) { onMouseMove_ = std::move(onMouseMove); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QPixmap picture_;
+    std::function<void()> onMouseMove_;
+};
+
+class Surface;
+
+// A straight line drawn on the window surface beneath every windowed control. Not a widget.
+class LineShape {
+public:
+    explicit LineShape(Surface &surface) : surface_(surface) {}
+
+    // End points in twips of the surface.
+    void setEnds(int x1, int y1, int x2, int y2);
+    void setColour(const QColor &colour);
+    // Pen width in pixels.
+    void setWidth(int pixels);
+    void setVisible(bool visible);
+
+    int x1() const { return x1_; }
+    int y1() const { return y1_; }
+    int x2() const { return x2_; }
+    int y2() const { return y2_; }
+    const QColor &colour() const { return colour_; }
+    int width() const { return width_; }
+    bool isVisible() const { return visible_; }
+
+private:
+    void changed();
+
+    Surface &surface_;
+    int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0; // end points in twips
+    QColor colour_ = Qt::black;
+    int width_ = 1;
+    bool visible_ = true;
+};
+
+// The window's client area: paints the background picture, then the visible line shapes; every
+// child widget is drawn above both.
+class Surface : public QWidget {
+    Q_OBJECT
+public:
+    explicit Surface(QWidget *parent);
+
+    void setBackground(const QPixmap &picture);
+    const QPixmap &background() const { return background_; }
+    // A new line shape owned by the surface.
+    LineShape *addLine();
+    const std::vector<std::unique_ptr<LineShape>> &lines() const { return lines_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap background_;
+    std::vector<std::unique_ptr<LineShape>> lines_;
+};
+
+// Pictures by index from 1. An index out of range gives a null picture.
+class PictureList {
+public:
+    void add(const QPixmap &picture) { pictures_.push_back(picture); }
+    int count() const { return static_cast<int>(pictures_.size()); }
+    QPixmap picture(int index) const;
+    // Picture i with picture j drawn over it, the white of j transparent. Null when either is missing.
+    QPixmap overlay(int i, int j) const;
+
+private:
+    std::vector<QPixmap> pictures_;
+};
+
+// The window's key preview: while on, every typed character goes to the handler before the focused
+// control. The handler may replace the character (0 swallows it); the control then gets the result.
+class KeyPreview : public QObject {
+    Q_OBJECT
+public:
+    explicit KeyPreview(QWidget *window);
+    ~KeyPreview() override;
+
+    void setEnabled(bool on) { enabled_ = on; }
+    bool isEnabled() const { return enabled_; }
+    void setOnKeyPress(std::function<void(int &)> onKeyPress) { onKeyPress_ = std::move(onKeyPress); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> window_;
+    bool enabled_ = true;
+    bool forwarding_ = false;   // a replaced character is being delivered
+    int translatedRelease_ = 0; // key whose release is delivered as the replacement's release
+    int replacementKey_ = 0;    // Qt key of that replacement
+    QString replacementText_;   // its text
+    std::function<void(int &)> onKeyPress_;
+};
+
+} // namespace tarvos::platform

@@ -1,0 +1,59 @@
+// The stored player profile: one section per player slot under the application "tarvos", eleven
+// keys in a fixed order. The key table is declared once; turning a profile into stored text is
+// separate from writing it.
+#pragma once
+
+#include <array>
+#include <utility>
+#include <variant>
+
+#include <QString>
+
+#include "window/state.h"
+
+namespace tarvos::platform {
+class SettingsStore;
+}
+
+namespace tarvos::profilestore {
+
+inline constexpr const char *kApplication = "tarvos";
+
+// One stored key: its name and the profile value it holds. The value's type gives the width of the
+// stored number (16 or 32 bits), or text for the name.
+struct Key {
+    const char *name;
+    std::variant<i16 Profile::*, i32 Profile::*, QString Profile::*> value;
+};
+
+inline constexpr std::array<Key, 11> kKeys{{
+    {"howmanyspins", &Profile::howmanyspins},
+    {"soundonoff", &Profile::soundonoff},
+    {"machinepay", &Profile::machinepay},
+    {"winroll", &Profile::winroll},
+    {"reelspeed", &Profile::reelspeed},
+    {"amountinvested", &Profile::amountinvested},
+    {"wager", &Profile::wager},
+    {"total", &Profile::total},
+    {"bank", &Profile::bank},
+    {"games", &Profile::games},
+    {"currentplayer", &Profile::currentplayer},
+}};
+
+// The section of a slot: "player" and the slot's digit.
+QString section(const QString &slot);
+
+// The eleven (key, text) pairs of a profile, in the stored order: numbers as shortest decimal text,
+// the name unchanged.
+std::array<std::pair<QString, QString>, 11> toStoredText(const Profile &profile);
+
+// Takes one stored text into its value. A number that does not read strictly within its width
+// leaves the value as it was; the name takes the text as it stands.
+void readStoredText(Profile &profile, const Key &key, const QString &text);
+
+// Writes the eleven keys of profile to the section of slot, one write each.
+void save(platform::SettingsStore &store, const QString &slot, const Profile &profile);
+// Reads the eleven keys of slot's section into profile.
+void load(const platform::SettingsStore &store, const QString &slot, Profile &profile);
+
+} // namespace tarvos::profilestore

@@ -1,0 +1,186 @@
+// The game window: it owns the game's state and every control, and its handlers (defined in the
+// folder of their subsystem) read and write both directly.
+#pragma once
+
+#include <array>
+
+#include <QMainWindow>
+#include <QString>
+
+#include "platform/clock.h"
+#include "platform/controls.h"
+#include "platform/services.h"
+#include "window/sounds.h"
+#include "window/state.h"
+
+class QAction;
+class QCloseEvent;
+
+namespace tarvos {
+
+class Tarvos : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tarvos(platform::Services &services, QWidget *parent = nullptr);
+    ~Tarvos() override;
+
+    // Start-up. False when the desktop is not at 96 dots per inch: the message has been shown and
+    // the program is to end without showing the window or storing anything.
+    bool load();
+    // Stores the desktop's horizontal dots per inch in screendpi (0 when it cannot be measured);
+    // true when it is 96.
+    bool IsScreenFontSmall();
+
+    // Profile store.
+    void saveprofile();
+    void loadprofile(int slot);
+
+    // Sounds. playsound starts sound<number> (101 to 127) when sound is on (soundonoff -1); it cuts
+    // off whatever plays. Only the two series backgrounds, 124 and 127, loop.
+    void playsound(int number, bool loop = false);
+    // The answer to a bet that the credits do not cover: sound117, whatever the sound setting.
+    void playNoCreditSound();
+
+    // Display mode.
+    void setdisplaymode(float width, float height);
+    void restoredisplaymode();
+
+    // Credit buttons and meters.
+    void COINSINClick();
+    void notesClick();
+    void refreshCreditMeters();
+
+    // Shutdown. queryUnload runs the exit steps and ends the program; it never returns.
+    [[noreturn]] void queryUnload();
+    [[noreturn]] void mnuexitClick();
+    // Credits the player everything owed that is not yet in bank, before the profile is saved.
+    void creditOwedToPlayer();
+
+    // The window's key preview (KeyPreview): while on, keyPress sees each typed character first.
+    void setKeyPreview(bool on) { keypreview.setEnabled(on); }
+    bool KeyPreview() const { return keypreview.isEnabled(); }
+
+    // Handlers of the later parts of the game.
+    void playClick(int index);
+    void paylineClick(int index);
+    void autoplayonClick();
+    void autoplayoffClick();
+    void takewinClick();
+    void doublebuttonClick();
+    void linMouseMove(int index);
+    void Btnreturn2gameClick();
+    void mnuaboutClick();
+    void mnuptbleClick();
+    void MnupaylinesClick();
+    void mnuplayerClick();
+    void mnuhelpClick();
+    // The typed character, which the handler may replace (0 swallows it).
+    void keyPress(int &key);
+    void tmrlineflashTimer();
+    void Timer4Timer();
+    void TimerscattersTimer();
+    void timerwildTimer();
+    void TimerwincounterTimer();
+    void tmrcounttimesTimer();
+    void tmrautospinTimer();
+    void TimerrespinTimer();
+
+    platform::Services &services; // every platform service the game uses
+
+    // Program-wide values.
+    Profile profile;    // the current player's stored values
+    QString playerslot; // "1" to "6"
+    i16 lineindex = 0;  // marker loops; blink phase of tmrlineflash between ticks
+    i32 screendpi = 0;  // horizontal dots per inch measured at start
+
+    // Values of the window.
+    Stake stake;
+    LastGame game;
+    Series series;
+    WinCount wincount;
+    Gamble gamble;
+    Autoplay autoplay;
+    Frames frames;
+
+    // Controls. Arrays are indexed from 1 (element 0 unused).
+    platform::Surface *surface = nullptr; // the client area: background picture and line shapes
+    platform::Label *PANELBANK = nullptr;
+    platform::Label *Lblcredit = nullptr;
+    platform::Label *LABWIN = nullptr;
+    platform::Label *lblwin = nullptr;
+    platform::PictureBox *LABLASTBET = nullptr;
+    platform::PictureBox *LABTHISWIN = nullptr;
+    platform::Label *lbllast = nullptr;
+    platform::Label *Lblcurrentwin = nullptr;
+    platform::Label *spinsleft = nullptr;
+    std::array<platform::PictureBox *, 6> Picture{}; // reel windows
+    platform::PictureBox *reel1 = nullptr;           // reel strips inside the reel windows
+    platform::PictureBox *reel2 = nullptr;
+    platform::PictureBox *reel3 = nullptr;
+    platform::PictureBox *reel4 = nullptr;
+    platform::PictureBox *reel5 = nullptr;
+    std::array<platform::PictureBox *, 10> fam1{}; // picture cells on the strips
+    std::array<platform::PictureBox *, 10> fam2{};
+    std::array<platform::PictureBox *, 15> fam3{};
+    std::array<platform::PictureBox *, 14> fam4{};
+    std::array<platform::PictureBox *, 14> fam5{};
+    std::array<platform::PictureBox *, 16> flasher{}; // highlight boxes by cellid
+    std::array<platform::ImageBox *, 27> lin{};       // line markers
+    std::array<platform::LineShape *, 7> Lineflash{}; // segments of the line on show
+    std::array<platform::PictureButton *, 6> payline{};
+    std::array<platform::PictureButton *, 7> play{};
+    platform::PictureButton *autoplayon = nullptr;
+    platform::PictureButton *autoplayoff = nullptr;
+    platform::PictureButton *COINSIN = nullptr;
+    platform::PictureButton *notes = nullptr;
+    platform::PictureButton *doublebutton = nullptr;
+    platform::PictureButton *takewin = nullptr;
+    platform::PictureButton *Btnreturn2game = nullptr;
+    platform::Panel *pannomoney = nullptr;
+    platform::Panel *pandouble = nullptr;
+
+    platform::PictureList linepics;       // markers: 1-25 lit, 26-50 grey
+    platform::PictureList ImageList1;     // turning scatter 1-11, empty cell 13
+    platform::PictureList ImageList2;     // turning wild 1-6, multiplier overlays 7-22
+    platform::PictureList imagelistcards; // aces 1-4, joker 5, suit symbols 6-9
+    platform::PictureList imagefreespins; // free-spin pictures
+
+    platform::Timer tmrlineflash;
+    platform::Timer Timer4;
+    platform::Timer Timerscatters;
+    platform::Timer timerwild;
+    platform::Timer Timerwincounter;
+    platform::Timer tmrcounttimes;
+    platform::Timer tmrautospin;
+    platform::Timer Timerrespin;
+
+    QAction *mnuabout = nullptr;
+    QAction *mnuptble = nullptr;
+    QAction *Mnupaylines = nullptr;
+    QAction *mnuplayer = nullptr;
+    QAction *mnuhelp = nullptr;
+    QAction *mnuexit = nullptr;
+
+    SoundTable sounds; // sound101 to sound127
+
+    // The reel strip of reel n (1 to 5).
+    platform::PictureBox *reel(int n) const;
+    // Element k of the picture cells of reel n; null outside the array.
+    platform::PictureBox *fam(int n, int k) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void loadPictureLists();
+    // Start-up step 2: creates, fills and places the 58 picture cells.
+    void layPlayerPictures();
+    // Exit steps 1 to 5: sound, save, display mode, timers, one pass of events.
+    void runExitSteps();
+
+    platform::KeyPreview keypreview;
+};
+
+} // namespace tarvos

@@ -1,0 +1,43 @@
+#include "support/game_fixture.h"
+
+#include <QApplication>
+#include <QImage>
+
+namespace tarvos::support {
+
+void ensureApplication() {
+    if (QApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "tarvos-test";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+QColor playerPictureColour(int picture) {
+    static const QColor colours[] = {{0, 0, 0},      {220, 30, 30},  {30, 200, 30}, {30, 30, 220},
+                                     {220, 220, 30}, {200, 30, 200}, {30, 200, 200}};
+    return picture >= 1 && picture <= 6 ? colours[picture] : colours[0];
+}
+
+void writePlayerPicture(const QString &folder, int picture) {
+    QImage image(125, 125, QImage::Format_RGB32);
+    image.fill(playerPictureColour(picture));
+    image.save(folder + QStringLiteral("/tarvo%1.jpg").arg(picture), "JPG", 95);
+}
+
+UnstartedGameFixture::UnstartedGameFixture() : services_(fakes.services()) {
+    ensureApplication();
+    fakes.lifetime.folder = programFolder.path();
+    for (int n = 1; n <= 6; ++n)
+        writePlayerPicture(programFolder.path(), n);
+}
+
+UnstartedGameFixture::~UnstartedGameFixture() = default;
+
+bool UnstartedGameFixture::start() {
+    window = std::make_unique<Tarvos>(services_);
+    return window->load();
+}
+
+} // namespace tarvos::support
