@@ -1,0 +1,63 @@
+#include "platform/qt_clock.h"
+
+#include <utility>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+namespace tarvos::platform {
+
+QtClock::QtClock() {
+    elapsed_.start();
+}
+
+QtClock::~QtClock() = default; // context_ deletes the timers still running
+
+void QtClock::sleep(int ms) {
+    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void QtClock::doEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtClock::post(std::function<void()> fn) {
+    if (!fn) return;
+    QMetaObject::invokeMethod(&context_, std::move(fn), Qt::QueuedConnection);
+}
+
+int QtClock::startTimer(int intervalMs, std::function<void()> tick) {
+    const int id = nextId_++;
+    auto *timer = new QTimer(&context_);
+    // A precise timer keeps the phase of its ticks; Qt pushes an overdue tick a whole interval on
+    // instead of delivering the missed ones.
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(intervalMs > 0 ? intervalMs : 0);
+    auto inTick = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, timer, [inTick, tick = std::move(tick)] {
+        // Qt itself does not deliver a timer inside its own handler; the flag makes sure of it.
+        if (*inTick || !tick) return;
+        *inTick = true;
+        struct Reset {
+            bool &flag;
+            ~Reset() { flag = false; }
+        } reset{*inTick};
+        tick();
+    });
+    timers_.emplace(id, Running{timer, inTick});
+    timer->start();
+    return id;
+}
+
+void QtClock::stopTimer(int id) {
+    const auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    QTimer *timer = it->second.timer;
+    timers_.erase(it);
+    timer->stop();
+    // Deleted later: stopTimer may be called from inside this timer's own tick.
+    timer->deleteLater();
+}
+
+} // namespace tarvos::platform

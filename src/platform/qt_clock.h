@@ -1,0 +1,40 @@
+// The real clock: monotonic time, a real blocking sleep, the Qt event loop and QTimer ticks.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include "platform/clock.h"
+
+class QTimer;
+
+namespace tarvos::platform {
+
+class QtClock final : public Clock {
+public:
+    QtClock();
+    ~QtClock() override;
+
+    std::int64_t nowMs() const override { return elapsed_.elapsed(); }
+    void sleep(int ms) override;
+    void doEvents() override;
+    void post(std::function<void()> fn) override;
+    int startTimer(int intervalMs, std::function<void()> tick) override;
+    void stopTimer(int id) override;
+
+private:
+    struct Running {
+        QTimer *timer;                // owned through context_
+        std::shared_ptr<bool> inTick; // shared with the tick, which may outlive stopTimer
+    };
+
+    QElapsedTimer elapsed_; // started at construction; monotonic
+    QObject context_;       // parent of the timers and receiver of posted calls
+    std::map<int, Running> timers_;
+    int nextId_ = 1;
+};
+
+} // namespace tarvos::platform

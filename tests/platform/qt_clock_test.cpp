@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "platform/clock.h"
+#include "platform/qt_clock.h"
+
+using tarvos::platform::QtClock;
+using tarvos::platform::Timer;
+
+namespace {
+
+// The real event loop: these check order and nesting, never how long anything took.
+struct QtClockTest : ::testing::Test {
+    int argc = 1;
+    char name[8] = "tarvos";
+    char *argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    QtClock clock;
+};
+
+TEST_F(QtClockTest, ATickIsNeverReenteredByTheEventPassesItRuns) {
+    int depth = 0, deepest = 0, ticks = 0;
+    Timer timer(clock, 5);
+    timer.setOnTick([&] {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        for (int i = 0; i < 4; ++i) {
+            clock.sleep(6);
+            clock.doEvents();
+        }
+        --depth;
+        if (++ticks == 3) {
+            timer.stop();
+            app.quit();
+        }
+    });
+    timer.start();
+    app.exec();
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(deepest, 1);
+}
+
+TEST_F(QtClockTest, PostedCallsRunAfterTheCurrentHandlerNotInsideIt) {
+    std::vector<std::string> order;
+    clock.post([&] {
+        clock.post([&] {
+            order.push_back("second");
+            app.quit();
+        });
+        order.push_back("first");
+    });
+    app.exec();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(QtClockTest, ATimerStoppedInItsOwnTickStaysStopped) {
+    int ticks = 0;
+    Timer timer(clock, 1);
+    timer.setOnTick([&] {
+        ++ticks;
+        timer.stop();
+    });
+    Timer end(clock, 30, [&] { app.quit(); });
+    timer.start();
+    end.start();
+    app.exec();
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(QtClockTest, TimeOnlyMovesForward) {
+    const auto before = clock.nowMs();
+    clock.sleep(3);
+    EXPECT_GE(clock.nowMs(), before + 3);
+    EXPECT_EQ(clock.wholeSeconds(), clock.nowMs() / 1000);
+}
+
+} // namespace
