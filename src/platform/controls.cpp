@@ -80,7 +80,6 @@ Label::Label(QWidget *parent) : QLabel(parent) {
     setMargin(0);
     setIndent(0);
     setWordWrap(false);
-    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     setAutoFillBackground(false);
 }
 
@@ -278,8 +277,8 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event) {
     if (!widget || widget->window() != window_) return false;
     // A key event travels from the focused control up to its parents; only its first delivery
     // counts, so the handler sees each key once.
-    QWidget *first = QApplication::focusWidget();
-    if (widget != (first && first->window() == window_ ? first : window_.data())) return false;
+    QWidget *first = window_->focusWidget();
+    if (widget != (first ? first : window_.data())) return false;
 
     auto *key = static_cast<QKeyEvent *>(event);
     if (event->type() == QEvent::KeyRelease) {

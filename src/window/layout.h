@@ -116,56 +116,6 @@ inline constexpr Place Btnreturn2game{495, 7410, 10995, 405};
 inline constexpr Place pannomoney{1905, 3390, 7110, 615};
 inline constexpr Place pandouble{3870, 990, 3840, 5655};
 
-// The player's pictures on the strips: per reel, element k of fam<reel> stands on strip cell `cell`
-// and shows picture `picture` (file tarvo<picture>.jpg). Reel 4's last cell shows picture 6, the
-// symbol scored at that position.
-struct CellPlacement {
-    int cell, picture;
-};
-inline constexpr std::array<CellPlacement, 9> kFam1{
-    {{5, 3}, {7, 2}, {10, 5}, {14, 5}, {16, 4}, {18, 6}, {20, 3}, {22, 1}, {25, 2}}};
-inline constexpr std::array<CellPlacement, 9> kFam2{
-    {{8, 5}, {10, 2}, {11, 6}, {14, 4}, {17, 3}, {18, 4}, {21, 1}, {22, 5}, {24, 2}}};
-inline constexpr std::array<CellPlacement, 14> kFam3{{{0, 3},
-                                                      {4, 3},
-                                                      {5, 6},
-                                                      {7, 2},
-                                                      {8, 3},
-                                                      {9, 5},
-                                                      {10, 6},
-                                                      {13, 3},
-                                                      {16, 2},
-                                                      {17, 1},
-                                                      {18, 4},
-                                                      {20, 2},
-                                                      {23, 6},
-                                                      {25, 2}}};
-inline constexpr std::array<CellPlacement, 13> kFam4{{{0, 6},
-                                                      {1, 2},
-                                                      {2, 6},
-                                                      {3, 5},
-                                                      {6, 5},
-                                                      {8, 2},
-                                                      {9, 6},
-                                                      {15, 3},
-                                                      {18, 1},
-                                                      {19, 4},
-                                                      {21, 2},
-                                                      {23, 3},
-                                                      {24, 6}}};
-inline constexpr std::array<CellPlacement, 13> kFam5{{{2, 3},
-                                                      {5, 6},
-                                                      {6, 2},
-                                                      {8, 1},
-                                                      {10, 2},
-                                                      {12, 5},
-                                                      {14, 6},
-                                                      {16, 3},
-                                                      {17, 2},
-                                                      {18, 4},
-                                                      {19, 1},
-                                                      {20, 5},
-                                                      {24, 3}}};
 // The largest part of a picture file that a cell can show, in pixels.
 inline constexpr int kCellPicturePx = 125;
 

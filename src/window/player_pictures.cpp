@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include "spin/core/tables.h"
 #include "window/layout.h"
 #include "window/tarvos.h"
 
@@ -43,14 +44,13 @@ platform::PictureBox *copyOfFirst(const platform::PictureBox *first, int reelNum
     return cell;
 }
 
-template <std::size_t N, std::size_t M>
-void fillAndPlace(std::array<platform::PictureBox *, N> &cells,
-                  const std::array<layout::CellPlacement, M> &placements, const QString &folder) {
-    static_assert(N == M + 1, "one cell for every placement, element 0 unused");
-    for (std::size_t k = 1; k < N; ++k) {
-        const auto [cell, picture] = placements[k - 1];
-        // Every cell reads its file by itself, as the cells always have; a file that does not read
-        // leaves the cell in its background colour.
+template <std::size_t N>
+void fillAndPlace(std::array<platform::PictureBox *, N> &cells, int reelNumber, const QString &folder) {
+    static_assert(N - 1 <= spin::picturecells[1].size());
+    for (int k = 1; k <= spin::picturecellcount[reelNumber] && k < static_cast<int>(N); ++k) {
+        const auto [cell, picture] = spin::picturecells[reelNumber][k - 1];
+        // Every cell reads its file by itself; a file that does not read leaves the cell in its
+        // background colour.
         cells[k]->setPicture(readPlayerPicture(playerPicturePath(folder, picture)));
         platform::moveTwips(cells[k], 0, cell * layout::kCell);
     }
@@ -74,11 +74,11 @@ void Tarvos::layPlayerPictures() {
         create(fam5, 5, k);
     }
     const QString folder = services.lifetime.programFolder();
-    fillAndPlace(fam1, layout::kFam1, folder);
-    fillAndPlace(fam2, layout::kFam2, folder);
-    fillAndPlace(fam3, layout::kFam3, folder);
-    fillAndPlace(fam4, layout::kFam4, folder);
-    fillAndPlace(fam5, layout::kFam5, folder);
+    fillAndPlace(fam1, 1, folder);
+    fillAndPlace(fam2, 2, folder);
+    fillAndPlace(fam3, 3, folder);
+    fillAndPlace(fam4, 4, folder);
+    fillAndPlace(fam5, 5, folder);
 }
 
 } // namespace tarvos

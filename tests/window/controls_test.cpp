@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "platform/controls.h"
+#include "support/game_fixture.h"
+
+namespace tarvos::platform {
+namespace {
+
+class Controls : public ::testing::Test {
+protected:
+    Controls() {
+        support::ensureApplication();
+        window.resize(400, 300);
+        window.show();
+    }
+    QWidget window;
+};
+
+TEST_F(Controls, ProgramPressRunsTheClickAtOnceEvenWhenDisabledOrHidden) {
+    auto *button = new PictureButton(&window);
+    int clicks = 0;
+    button->setOnClick([&] { ++clicks; });
+    button->setEnabled(false);
+    button->press();
+    button->setEnabled(true);
+    button->hide();
+    button->press();
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Controls, UserClickRunsTheClickOnlyWhenEnabledAndVisible) {
+    auto *button = new PictureButton(&window);
+    button->setGeometry(10, 10, 80, 40);
+    button->show();
+    int clicks = 0;
+    button->setOnClick([&] { ++clicks; });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    button->setEnabled(false);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Controls, MarkerReportsPointerMovementOnlyWhileEnabled) {
+    auto *marker = new ImageBox(&window);
+    marker->setGeometry(0, 0, 52, 27);
+    marker->show();
+    int moves = 0;
+    marker->setOnMouseMove([&] { ++moves; });
+    const auto move = [&] {
+        QMouseEvent event(QEvent::MouseMove, QPointF(5, 5), marker->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(marker, &event);
+    };
+    move();
+    marker->setEnabled(false);
+    move();
+    EXPECT_EQ(moves, 1);
+}
+
+TEST(PictureListTest, IndexesFromOneAndGivesNullOutOfRange) {
+    support::ensureApplication();
+    PictureList list;
+    QPixmap a(4, 4), b(8, 8);
+    a.fill(Qt::red);
+    b.fill(Qt::blue);
+    list.add(a);
+    list.add(b);
+    EXPECT_EQ(list.picture(1).size(), QSize(4, 4));
+    EXPECT_EQ(list.picture(2).size(), QSize(8, 8));
+    EXPECT_TRUE(list.picture(0).isNull());
+    EXPECT_TRUE(list.picture(3).isNull());
+    EXPECT_TRUE(list.overlay(1, 3).isNull());
+}
+
+TEST(PictureListTest, OverlayDrawsTheSecondPictureOverTheFirstWithItsWhiteTransparent) {
+    support::ensureApplication();
+    QImage base(10, 10, QImage::Format_RGB32);
+    base.fill(Qt::red);
+    QImage top(10, 10, QImage::Format_RGB32);
+    top.fill(Qt::white);
+    for (int y = 3; y < 7; ++y)
+        for (int x = 3; x < 7; ++x)
+            top.setPixelColor(x, y, Qt::blue);
+    PictureList list;
+    list.add(QPixmap::fromImage(base));
+    list.add(QPixmap::fromImage(top));
+    const QImage result = list.overlay(1, 2).toImage();
+    EXPECT_EQ(result.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(result.pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(list.picture(2).toImage().pixelColor(0, 0), QColor(Qt::white)) << "the list keeps its pictures";
+}
+
+TEST_F(Controls, LinesAreDrawnOnTheSurfaceBeneathItsControls) {
+    Surface surface(nullptr);
+    surface.resize(100, 100);
+    LineShape *line = surface.addLine();
+    line->setEnds(0, 50 * 15, 99 * 15, 50 * 15);
+    line->setColour(Qt::green);
+    line->setWidth(10);
+    auto *box = new PictureBox(&surface);
+    box->setBackgroundColour(Qt::blue);
+    box->setGeometry(40, 40, 20, 20);
+    surface.show();
+    const QImage shot = surface.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(10, 50), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(50, 50), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(10, 20), QColor(Qt::white));
+    line->setVisible(false);
+    EXPECT_EQ(surface.grab().toImage().pixelColor(10, 50), QColor(Qt::white));
+}
+
+TEST_F(Controls, PictureBoxDrawsItsPictureFromTheTopLeftCutAtItsEdges) {
+    auto *box = new PictureBox(&window);
+    box->setGeometry(0, 0, 30, 30);
+    box->setBackgroundColour(Qt::black);
+    QPixmap picture(40, 10);
+    picture.fill(Qt::yellow);
+    box->setPicture(picture);
+    box->show();
+    const QImage shot = box->grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(30, 30));
+    EXPECT_EQ(shot.pixelColor(29, 5), QColor(Qt::yellow));
+    EXPECT_EQ(shot.pixelColor(5, 20), QColor(Qt::black));
+}
+
+class KeyPreviewTest : public Controls {
+protected:
+    KeyPreviewTest() {
+        edit = new QLineEdit(&window);
+        edit->show();
+        edit->setFocus();
+    }
+    QLineEdit *edit;
+    KeyPreview preview{&window};
+};
+
+TEST_F(KeyPreviewTest, HandlerSeesEachTypedCharacterFirstAndMayReplaceOrSwallowIt) {
+    std::vector<int> seen;
+    preview.setOnKeyPress([&](int &key) {
+        seen.push_back(key);
+        if (key == 'a') key = ' ';
+        if (key == 'x') key = 0;
+    });
+    QTest::keyClicks(edit, "abx");
+    EXPECT_EQ(seen, (std::vector<int>{'a', 'b', 'x'}));
+    EXPECT_EQ(edit->text(), QStringLiteral(" b"));
+}
+
+TEST_F(KeyPreviewTest, WhileOffTheHandlerSeesNothing) {
+    int calls = 0;
+    preview.setOnKeyPress([&](int &) { ++calls; });
+    preview.setEnabled(false);
+    QTest::keyClicks(edit, "ab");
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+}
+
+TEST_F(KeyPreviewTest, AReplacedSpacePressesTheFocusedButton) {
+    auto *button = new PictureButton(&window);
+    button->show();
+    button->setFocus();
+    int clicks = 0;
+    button->setOnClick([&] { ++clicks; });
+    preview.setOnKeyPress([](int &key) { key = ' '; });
+    QTest::keyClick(button, Qt::Key_Q, Qt::NoModifier);
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace
+} // namespace tarvos::platform
