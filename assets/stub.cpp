@@ -1,1 +1,0 @@
-// Stand-in translation unit of the resource library.
