@@ -70,12 +70,6 @@ i32 stakeof(const Stake &stake) {
     return i32{stake.betperline} * stake.linesplayed;
 }
 
-i16 linematchof(i16 code, Symbol s) {
-    for (const LineCode &c : linecodes)
-        if (c.code == code) return (!c.nineonly || s == Symbol::nine) ? c.match : i16{0};
-    return 0;
-}
-
 void evaluate(const LineSums &sums, const Stake &stake, LastGame &last, Gamble &gamble) {
     last.thiswin = 0;
     gamble.atrisk = 0;

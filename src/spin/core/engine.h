@@ -70,8 +70,23 @@ void drawreels(platform::Random &random, LastGame &last, LineSums &sums);
 // The stake of a game: `betperline` x `linesplayed`.
 i32 stakeof(const Stake &stake);
 
+namespace detail {
+// Line code 0..51 -> the symbols in its win, negative for the two-of-a-kind codes that pay nines only.
+inline constexpr std::array<i16, 52> codematches = [] {
+    std::array<i16, 52> table{};
+    for (const LineCode &c : linecodes)
+        table[c.code] = c.nineonly ? static_cast<i16>(-c.match) : c.match;
+    return table;
+}();
+} // namespace detail
+
 // The symbols in the win of a line code for a symbol, 0 when the code does not win for it.
-i16 linematchof(i16 code, Symbol s);
+constexpr i16 linematchof(i16 code, Symbol s) {
+    if (code < 0 || code >= i16(detail::codematches.size())) return 0;
+    const i16 match = detail::codematches[code];
+    if (match >= 0) return match;
+    return s == Symbol::nine ? static_cast<i16>(-match) : i16{0};
+}
 
 // Evaluates the draw: `thiswin` (scatter pay plus line pays), `winline`, `linematch` of the winning lines,
 // `currentline` left at `linesplayed` + 1, `atrisk` 0.
