@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
+#include <string>
 
 #include "window/core/amount.h"
 
@@ -11,6 +13,10 @@ struct AmountCase {
     const char *plain;
     const char *dollars;
 };
+
+void PrintTo(const AmountCase &c, std::ostream *out) {
+    *out << c.credits << " credits";
+}
 
 class AmountForms : public ::testing::TestWithParam<AmountCase> {};
 
@@ -27,7 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AmountCase{1250, "1250", "$ 12.5"}, AmountCase{50000, "50000", "$ 500"},
                       AmountCase{-5, "-5", "$ -0.05"}, AmountCase{-1250, "-1250", "$ -12.5"},
                       AmountCase{std::numeric_limits<std::int32_t>::max(), "2147483647", "$ 21474836.47"},
-                      AmountCase{std::numeric_limits<std::int32_t>::min(), "-2147483648", "$ -21474836.48"}));
+                      AmountCase{std::numeric_limits<std::int32_t>::min(), "-2147483648", "$ -21474836.48"}),
+    [](const ::testing::TestParamInfo<AmountCase> &info) {
+        const std::int64_t c = info.param.credits;
+        return (c < 0 ? "minus" : "") + std::to_string(c < 0 ? -c : c);
+    });
 
 TEST(AmountForms, DollarFormUsesTheGivenDecimalSeparatorAndNoneForWholeDollars) {
     EXPECT_EQ(amount::dollars(1234, QStringLiteral(",")), QStringLiteral("$ 12,34"));

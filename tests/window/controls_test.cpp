@@ -10,10 +10,14 @@
 namespace tarvos::platform {
 namespace {
 
-class Controls : public ::testing::Test {
+// Makes the application before the fixture's widgets.
+struct WithApplication {
+    WithApplication() { support::ensureApplication(); }
+};
+
+class Controls : public ::testing::Test, private WithApplication {
 protected:
     Controls() {
-        support::ensureApplication();
         window.resize(400, 300);
         window.show();
     }

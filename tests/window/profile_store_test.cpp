@@ -87,6 +87,10 @@ struct BadValue {
     const char *text;
 };
 
+void PrintTo(const BadValue &v, std::ostream *out) {
+    *out << v.key << " = \"" << v.text << "\"";
+}
+
 class ProfileStoreBadValue : public ::testing::TestWithParam<BadValue> {};
 
 // Each bad text leaves its own value untouched, and every other key is still read.
@@ -124,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, ProfileStoreBadValue,
                                            BadValue{"bank", "+5"}, BadValue{"bank", "1.5"},
                                            BadValue{"bank", "2147483648"}, BadValue{"reelspeed", "40000"},
                                            BadValue{"reelspeed", "-32769"}, BadValue{"howmanyspins", "7a"},
-                                           BadValue{"soundonoff", "true"}, BadValue{"games", "0x10"}));
+                                           BadValue{"soundonoff", "true"}, BadValue{"games", "0x10"}),
+                         [](const ::testing::TestParamInfo<BadValue> &info) {
+                             return info.param.key + std::to_string(info.index);
+                         });
 
 TEST(ProfileStore, NumbersAtTheEdgesOfTheirWidthAreTaken) {
     MemorySettingsStore store;
