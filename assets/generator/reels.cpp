@@ -160,19 +160,14 @@ Art artOf(spin::Symbol s) {
 }
 
 QImage stripPicture(const spin::Strip &painted) {
-    QImage image = canvas(assets::kCellPixels, assets::kStripHeight);
+    // Each cell is drawn on its own and stacked, so a strip cell is pixel for pixel the picture that the
+    // highlight boxes show over it.
+    QImage image(assets::kCellPixels, assets::kStripHeight, QImage::Format_RGB888);
     QPainter p(&image);
-    prepare(p);
-    for (int c = 0; c < spin::stripcells; ++c) {
-        const QRectF cell(0, c * kCell, kCell, kCell);
-        p.save();
-        p.setClipRect(cell);
-        paintCellGround(p, cell);
-        paintSymbol(p, cell, artOf(painted[std::size_t(c)]));
-        p.restore();
-    }
+    for (int c = 0; c < spin::stripcells; ++c)
+        p.drawImage(0, c * assets::kCellPixels, cellPicture(artOf(painted[std::size_t(c)])));
     p.end();
-    return opaque(image);
+    return image;
 }
 
 QImage playerPicture(int n) {
