@@ -49,6 +49,8 @@ struct XrandrDisplayModes::Connection {
     QString outputName;
     CrtcConfig desktop; // the configuration found at open
     QSize desktopScreen;
+    // Millimetres per pixel of the screen at open; kept through every switch, so the dots per inch stay.
+    double mmPerPixelX = 25.4 / 96, mmPerPixelY = 25.4 / 96;
 
     ~Connection() {
         if (display) XCloseDisplay(display);
@@ -64,9 +66,13 @@ struct XrandrDisplayModes::Connection {
         return {};
     }
 
+    // Asked of the server each time: Xlib's DisplayWidth keeps the size the connection started with.
     QSize screenSize() const {
-        const int screen = DefaultScreen(display);
-        return {DisplayWidth(display, screen), DisplayHeight(display, screen)};
+        Window rootReturn = 0;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        if (!XGetGeometry(display, root, &rootReturn, &x, &y, &width, &height, &border, &depth)) return {};
+        return {int(width), int(height)};
     }
 
     // Puts `target` on its crtc and sizes the screen to hold every lit crtc, in the order the xrandr
@@ -95,15 +101,7 @@ struct XrandrDisplayModes::Connection {
             height = std::clamp(height, minH, maxH);
         }
 
-        const int screen = DefaultScreen(display);
         const QSize now = screenSize();
-        // The physical size follows the pixel size, so the dots per inch stay what they were.
-        const double mmPerPixelX = now.width() > 0 && DisplayWidthMM(display, screen) > 0
-                                       ? double(DisplayWidthMM(display, screen)) / now.width()
-                                       : 25.4 / 96;
-        const double mmPerPixelY = now.height() > 0 && DisplayHeightMM(display, screen) > 0
-                                       ? double(DisplayHeightMM(display, screen)) / now.height()
-                                       : 25.4 / 96;
         auto setScreen = [&](int w, int h) {
             XRRSetScreenSize(display, root, w, h, int(w * mmPerPixelX + 0.5), int(h * mmPerPixelY + 0.5));
         };
@@ -200,6 +198,11 @@ std::unique_ptr<XrandrDisplayModes> XrandrDisplayModes::open(const QString &disp
     XRRFreeScreenResources(res);
     if (!x->output) return nullptr;
     x->desktopScreen = x->screenSize();
+    const int screen = DefaultScreen(x->display);
+    if (x->desktopScreen.width() > 0 && DisplayWidthMM(x->display, screen) > 0)
+        x->mmPerPixelX = double(DisplayWidthMM(x->display, screen)) / x->desktopScreen.width();
+    if (x->desktopScreen.height() > 0 && DisplayHeightMM(x->display, screen) > 0)
+        x->mmPerPixelY = double(DisplayHeightMM(x->display, screen)) / x->desktopScreen.height();
     return std::unique_ptr<XrandrDisplayModes>(new XrandrDisplayModes(std::move(x)));
 }
 

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs to build, run and test (only those missing), then
+# configures and builds the Release build in build/. Non-interactive; uses sudo when not root.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${TARVOS_BUILD_DIR:-$ROOT/build}"
+
+PACKAGES=(
+    # build
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libxrandr-dev libx11-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # run: the X11 platform plugin, sound through PulseAudio, the fonts the window is drawn with
+    qt6-qpa-plugins libqt6multimedia6 libpulse0 fonts-liberation fonts-comic-neue
+    # tests and CI: a virtual X display, a sound server with a null sink, an X server that switches
+    # modes, and the tools that drive and inspect them
+    xvfb xauth pulseaudio pulseaudio-utils xserver-xorg-core xserver-xorg-video-dummy
+    x11-xserver-utils x11-utils xdotool imagemagick sox
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+    if [ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]; then
+        missing+=("$package")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    SUDO=()
+    if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${SUDO[@]}" apt-get update -q
+    "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+fi
+
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$BUILD_DIR" --parallel
