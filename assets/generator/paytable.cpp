@@ -119,31 +119,35 @@ QImage paytablePicture(const PayTables &tables) {
 
     // Scatters: the pays by the total stake, and the free games.
     const double band = kRowTop + 5 * kRowHeight + 4;
-    const QRectF scatter(kTableLeft[0], band, kTableWidth, h - band - 8);
+    const QColor value(0xff, 0xf4, 0xc0), note(0xe8, 0xe0, 0xff);
+    const QRectF scatter(kTableLeft[0], band, kTableWidth, h - band - 6);
     tile(p, scatter);
     icon(p, Symbol::scatter, QRectF(scatter.left() + 6, scatter.top() + 6, kIcon, kIcon));
-    text(p, QStringLiteral("SCATTER pays anywhere, times the total bet"), 11,
-         QRectF(scatter.left() + 62, scatter.top() + 6, 220, 14), palette::gold);
+    const double sx = scatter.left() + 62;
+    text(p, QStringLiteral("SCATTER pays anywhere x total bet"), 12, QRectF(sx, scatter.top() + 4, 216, 14),
+         palette::gold);
     for (int n = 5; n >= 2; --n) {
-        const QRectF cell(scatter.left() + 62 + (5 - n) * 55, scatter.top() + 26, 52, 22);
-        text(p, QStringLiteral("%1 = %2x").arg(n).arg(tables.scatterpays[std::size_t(n)]), 16, cell,
-             QColor(0xff, 0xf4, 0xc0));
+        const int k = 5 - n;
+        const QRectF cell(sx + (k % 2) * 110, scatter.top() + 20 + (k / 2) * 21, 104, 20);
+        text(p, QStringLiteral("%1 = %2x").arg(n).arg(tables.scatterpays[std::size_t(n)]), 17, cell, value);
     }
-    text(p, QStringLiteral("Wilds in view count as scatters"), 11,
-         QRectF(scatter.left() + 62, scatter.top() + 52, 220, 13), QColor(0xe8, 0xe0, 0xff));
+    text(p, QStringLiteral("Wilds in view count as scatters"), 11, QRectF(sx, scatter.top() + 62, 216, 12),
+         note);
 
-    const QRectF free(kTableLeft[1], band, kTableWidth, h - band - 8);
+    const QRectF free(kTableLeft[1], band, kTableWidth, h - band - 6);
     tile(p, free);
     icon(p, Symbol::wild, QRectF(free.left() + 6, free.top() + 6, kIcon, kIcon));
-    text(p, QStringLiteral("FREE GAMES for scatters in view"), 11,
-         QRectF(free.left() + 62, free.top() + 6, 220, 14), palette::gold);
+    const double fx = free.left() + 62;
+    text(p, QStringLiteral("FREE GAMES for scatters in view"), 12, QRectF(fx, free.top() + 4, 216, 14),
+         palette::gold);
     for (int n = 3; n <= 5; ++n) {
-        const QRectF cell(free.left() + 62 + (n - 3) * 74, free.top() + 26, 70, 22);
-        text(p, QStringLiteral("%1 = %2").arg(n).arg(tables.freespinawards[std::size_t(n)]), 16, cell,
-             QColor(0xff, 0xf4, 0xc0));
+        const QRectF cell(fx + (n - 3) * 73, free.top() + 20, 70, 21);
+        text(p, QStringLiteral("%1 = %2").arg(n).arg(tables.freespinawards[std::size_t(n)]), 17, cell, value);
     }
-    text(p, QStringLiteral("WILD on reels 2, 3, 4; free wins x2, x3, x5 or x10"), 11,
-         QRectF(free.left() + 62, free.top() + 52, 220, 13), QColor(0xe8, 0xe0, 0xff));
+    text(p, QStringLiteral("WILD on reels 2-4 stands for all but scatter"), 11,
+         QRectF(fx, free.top() + 45, 216, 12), note);
+    text(p, QStringLiteral("Free wins with a wild pay x2, x3, x5 or x10"), 11,
+         QRectF(fx, free.top() + 60, 216, 12), note);
     p.end();
     return opaque(image);
 }
