@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/services.h"
+#include "spin/core/engine.h"
 #include "window/sounds.h"
 #include "window/state.h"
 
@@ -85,6 +86,45 @@ public:
     void tmrautospinTimer();
     void TimerrespinTimer();
 
+    // --- spin engine -------------------------------------------------------------------------------
+    // True from the lock of a game until its bet-button click has returned (draw, animation, award
+    // wait, close): a bet-button press is dropped then, and the commands that switch or save the
+    // player profile do nothing.
+    bool gameInProgress() const { return gamerunning; }
+    // Presses the button of the current bet (`betvalues`); nothing for a bet without a button.
+    void pressCurrentBet();
+    // The draw of a game with its re-draws, then checkwins for the result that stands.
+    void spinreel1();
+    // The stages of a game after its result stands: meters, animation, jingle, close.
+    void checkwins();
+    // The reel-stop animation to `reeltarget` at `reelspeed`, with the stop and landing sounds.
+    void animatereels();
+    // The top edge of reel strip n in twips; the strip widget follows it.
+    void setreeltop(int n, i32 twips);
+    // The window's share of the start of every draw: controls, timers and the passes of events.
+    void startofdraw();
+    // The close of a game: the award, the close of a free game, or the credit of a paid game.
+    void closegame();
+    // The award of a free-spin series, with its wait.
+    void awardfreespins();
+    // The close of a free game (the awarding game included).
+    void closefreegame(bool awarded);
+    // The end of a free-spin series.
+    void endofseries();
+    // A press refused for want of credit.
+    void refusepress();
+    // Automatic play off, without the move of the focus.
+    void endautoplay();
+
+    spin::LineSums sums;             // the ten line-sum arrays of the last draw
+    std::array<i32, 6> reeltarget{}; // `reeltarget1` .. `reeltarget5`: -1875 x the stop
+    std::array<i32, 6> reeltop{};    // each strip's top edge in twips, as last set
+    i16 autoplaynotice = 0;          // -1 once autoplay was switched on in this run
+    bool gamerunning = false;        // a game is in progress (see gameInProgress)
+    bool winpending = false;         // the standing win is not yet in `bank` or the series total
+    int drawsthisgame = 0;           // draws evaluated for the last game, discarded ones included
+    // --- end of spin engine -------------------------------------------------------------------------
+
     platform::Services &services; // every platform service the game uses
 
     // Program-wide values.
@@ -101,6 +141,13 @@ public:
     Gamble gamble;
     Autoplay autoplay;
     Frames frames;
+
+    // --- win display -------------------------------------------------------------------------------
+    i16 flashtick = 0; // tick of the current line's showing in the flash, 1 to 5; kept between runs
+    i16 flashline = 0; // the line whose segments and markers the flash set last, 0 for none
+    // Puts the line the flash left on show at rest: its six segments hidden, its markers shown.
+    void clearLineFlash();
+    // --- end of win display ------------------------------------------------------------------------
 
     // Controls. Arrays are indexed from 1 (element 0 unused).
     platform::Surface *surface = nullptr; // the client area: background picture and line shapes

@@ -1,0 +1,130 @@
+// The free-spin series: its award with the wait, the close of a free game, the end of the series and
+// the timer that starts each next free game; and what closing the window owes the player.
+#include <QLocale>
+
+#include "platform/checked.h"
+#include "spin/core/engine.h"
+#include "spin/core/tables.h"
+#include "window/core/amount.h"
+#include "window/tarvos.h"
+
+namespace tarvos {
+
+namespace {
+
+QString dollars(i32 credits) {
+    return amount::dollars(credits, QLocale().decimalPoint());
+}
+
+QString remainingText(int count) {
+    return QStringLiteral("     Freespins Remaining =  ") + QString::number(count);
+}
+
+} // namespace
+
+void Tarvos::awardfreespins() {
+    playsound(spin::awardsound);
+    // Whole seconds of the monotonic clock: a clock set back cannot stretch the wait, and it still
+    // lasts between 2 and 3 seconds.
+    const std::int64_t from = services.clock.wholeSeconds();
+    while (services.clock.wholeSeconds() < from + spin::awardwaitseconds)
+        services.clock.doEvents();
+
+    const i16 announced = spin::award(series, profile, game.thiswin, game.scattercount);
+    winpending = false;
+    LABLASTBET->hide();
+    lbllast->hide();
+    LABTHISWIN->show();
+    Lblcurrentwin->show();
+    LABWIN->setCaption(amount::plain(series.freespinwin));
+    lblwin->setCaption(dollars(series.freespinwin));
+    Lblcurrentwin->setCaption(amount::plain(game.thiswin));
+    timerwild.start();
+    tmrautospin.stop();
+    services.clock.doEvents();
+
+    Mnupaylines->setEnabled(false);
+    mnuplayer->setEnabled(false);
+    mnuabout->setEnabled(false);
+    mnuptble->setEnabled(false);
+    notes->hide();
+    autoplayon->hide();
+    autoplayoff->hide();
+    autoplayon->setEnabled(false);
+    autoplayoff->setEnabled(false);
+    setKeyPreview(false);
+    for (int n = 1; n <= 6; ++n)
+        play[n]->hide();
+    for (int n = 1; n <= 5; ++n)
+        payline[n]->hide();
+    COINSIN->hide();
+    doublebutton->hide();
+    spinsleft->show();
+    spinsleft->setCaption(QStringLiteral("  Freegames Won = ") + QString::number(announced));
+    playsound(spin::drawbackground(services.random), true);
+}
+
+void Tarvos::closefreegame(bool awarded) {
+    const spin::FreeClose close = spin::closefreegame(series, game.thiswin, awarded);
+    winpending = false;
+    LABWIN->setCaption(amount::plain(series.freespinwin));
+    lblwin->setCaption(dollars(series.freespinwin));
+    Lblcurrentwin->setCaption(amount::plain(game.thiswin));
+    tmrcounttimes.start();
+    autoplay.counttimes = 0;
+    spinsleft->show();
+    if (!awarded) {
+        spinsleft->setCaption(remainingText(close.remaining));
+        if (close.ended) {
+            endofseries();
+            return;
+        }
+        services.clock.doEvents();
+    }
+    Timerwincounter.start();
+}
+
+void Tarvos::endofseries() {
+    spinsleft->setCaption(QStringLiteral("Freespins Completed          "));
+    series.freespinmode = 0;
+    if (autoplay.autoplaymode == 10) {
+        tmrcounttimes.start();
+        tmrautospin.start();
+        takewin->press();
+        Timerwincounter.start();
+        return;
+    }
+    LABWIN->setCaption(amount::plain(series.freespinwin));
+    lblwin->setCaption(dollars(series.freespinwin));
+    Lblcurrentwin->setCaption(amount::plain(game.thiswin));
+    takewin->setEnabled(true);
+    takewin->show();
+}
+
+void Tarvos::TimerrespinTimer() {
+    services.clock.doEvents();
+    const int button = spin::betbutton(stake.betperline);
+    if (autoplay.counttimes <= spin::respinticks) return;
+    spinsleft->setCaption(remainingText(series.freespins - 1 - series.freespinsplayed));
+    Lblcurrentwin->setCaption(QString());
+    tmrcounttimes.stop();
+    autoplay.counttimes = 0;
+    services.clock.doEvents();
+    if (button != 0) play[button]->press();
+    setKeyPreview(false);
+}
+
+// What the player is owed but not yet in bank when the program closes. The spin engine's share: the
+// standing win of a game that has not reached bank or the series total yet, and the uncollected series
+// total. Both are cleared once credited, since the exit may run its steps twice.
+void Tarvos::creditOwedToPlayer() {
+    if (winpending) {
+        platform::checkedAdd(profile.bank, game.thiswin);
+        winpending = false;
+    }
+    platform::checkedAdd(profile.bank, series.freespinwin);
+    series.freespinwin = 0;
+    // The gamble's share (the amount at risk on an open panel) is added here.
+}
+
+} // namespace tarvos
