@@ -50,17 +50,18 @@ QPainterPath suitShape(int suit) {
         path.cubicTo(0.4, 0.82, 0.08, 0.8, 0.04, 0.6);
         path.cubicTo(0.0, 0.45, 0.15, 0.3, 0.5, 0.03);
         break;
-    default: { // clubs
-        path.addEllipse(QPointF(0.5, 0.27), 0.21, 0.21);
-        path.addEllipse(QPointF(0.26, 0.58), 0.21, 0.21);
-        path.addEllipse(QPointF(0.74, 0.58), 0.21, 0.21);
-        QPainterPath stem;
+    default: { // clubs: three leaves and a stem, joined into one outline
+        QPainterPath top, left, right, stem;
+        top.addEllipse(QPointF(0.5, 0.27), 0.21, 0.21);
+        left.addEllipse(QPointF(0.26, 0.6), 0.21, 0.21);
+        right.addEllipse(QPointF(0.74, 0.6), 0.21, 0.21);
         stem.moveTo(0.5, 0.45);
         stem.lineTo(0.64, 0.97);
         stem.lineTo(0.36, 0.97);
         stem.closeSubpath();
-        path.addPath(stem);
-        path = path.simplified();
+        QPainterPath middle;
+        middle.addRect(QRectF(0.4, 0.4, 0.2, 0.25));
+        path = top.united(left).united(right).united(stem).united(middle);
     }
     }
     return path;
@@ -81,8 +82,12 @@ void drawSuit(QPainter &p, int suit, const QRectF &box) {
     p.drawPath(path);
     p.setClipPath(path);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 80));
-    p.drawEllipse(QRectF(box.left(), box.top() - box.height() * 0.3, box.width() * 0.9, box.height() * 0.65));
+    QLinearGradient gloss(box.topLeft(), QPointF(box.left(), box.top() + box.height() * 0.5));
+    gloss.setColorAt(0.0, QColor(255, 255, 255, 110));
+    gloss.setColorAt(1.0, QColor(255, 255, 255, 0));
+    p.setBrush(gloss);
+    p.drawEllipse(QRectF(box.left() - box.width() * 0.1, box.top() - box.height() * 0.35, box.width() * 1.0,
+                         box.height() * 0.8));
     p.restore();
 }
 
