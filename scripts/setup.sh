@@ -12,7 +12,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libxrandr-dev libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     # run: the X11 platform plugin, sound through PulseAudio, the fonts the window is drawn with
-    qt6-qpa-plugins libqt6multimedia6 libpulse0 fonts-liberation fonts-comic-neue
+    qt6-qpa-plugins libqt6multimedia6 libpulse0 fonts-liberation fonts-comic-neue fonts-dejavu-core
     # tests and CI: a virtual X display, a sound server with a null sink, an X server that switches
     # modes, and the tools that drive and inspect them
     xvfb xauth pulseaudio pulseaudio-utils xserver-xorg-core xserver-xorg-video-dummy
