@@ -1,0 +1,169 @@
+#include <string>
+#include <vector>
+
+#include "display_fixture.h"
+#include "windisplay/core/linepath.h"
+#include "windisplay/core/timing.h"
+
+namespace tarvos {
+namespace {
+
+using LineFlash = support::DisplayFixture;
+
+// One character per tick: '1' shown, '0' hidden.
+struct Trace {
+    std::string segments, markers, boxes;
+};
+
+TEST_F(LineFlash, OneWinningLineBlinksOffOnOffOnOffThenOnOffOnOffOff) {
+    won(4, 3); // line 4 passes cells 1, 5, 9, 11, 13; three symbols win
+    startFlash();
+    Trace trace;
+    for (int i = 0; i < 15; ++i) {
+        nextTick();
+        trace.segments += segment(1) && segment(2) ? '1' : (!segment(1) && !segment(2) ? '0' : '?');
+        trace.markers += marker(4) ? '1' : '0';
+        trace.boxes += box(1) && box(5) && box(9) ? '1' : (!box(1) && !box(5) && !box(9) ? '0' : '?');
+        EXPECT_FALSE(box(11) || box(13)) << "cells beyond the win stay untouched";
+    }
+    EXPECT_EQ(trace.segments, "01010"
+                              "10100"
+                              "10100");
+    EXPECT_EQ(trace.markers, "10101"
+                             "01011"
+                             "01011");
+    EXPECT_EQ(trace.boxes, "01010"
+                           "10100"
+                           "10100");
+    EXPECT_TRUE(w().tmrlineflash.isEnabled());
+}
+
+TEST_F(LineFlash, TheLineIsDrawnWithItsOwnEndPointsAndFlashColourTenPixelsWide) {
+    won(7, 5);
+    startFlash();
+    ticks(2); // the second tick of the first showing is "on"
+    const auto &path = windisplay::linepath[7];
+    for (int i = 1; i <= 4; ++i) {
+        const platform::LineShape &shape = *w().Lineflash[i];
+        const windisplay::Segment &s = path.segments[i - 1];
+        EXPECT_TRUE(shape.isVisible()) << i;
+        EXPECT_EQ((std::vector<int>{shape.x1(), shape.y1(), shape.x2(), shape.y2()}),
+                  (std::vector<int>{s.x1, s.y1, s.x2, s.y2}))
+            << i;
+        EXPECT_EQ(shape.colour(), QColor(255, 0, 0)) << "line 7 flashes red";
+        EXPECT_EQ(shape.width(), 10);
+    }
+    EXPECT_FALSE(segment(5) || segment(6));
+}
+
+TEST_F(LineFlash, SeveralWinningLinesAreShownInTurnAndWrapToTheLowest) {
+    won(2, 3);
+    won(7, 4);
+    won(19, 2);
+    startFlash();
+    std::vector<int> lines;
+    for (int i = 0; i < 20; ++i) {
+        nextTick();
+        lines.push_back(w().game.currentline);
+        // Only the line on show has its marker hidden.
+        for (int n : {2, 7, 19})
+            if (n != w().game.currentline) EXPECT_TRUE(marker(n)) << "tick " << i << " marker " << n;
+    }
+    const std::vector<int> expected{2, 2, 2, 2, 2, 7, 7, 7, 7, 7, 19, 19, 19, 19, 19, 2, 2, 2, 2, 2};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(LineFlash, LineOneBlinksBothItsMarkersTogether) {
+    won(1, 3);
+    startFlash();
+    for (int i = 0; i < 10; ++i) {
+        nextTick();
+        EXPECT_EQ(marker(1), marker(26)) << "tick " << i;
+        EXPECT_EQ(marker(1), !segment(1)) << "tick " << i;
+    }
+}
+
+TEST_F(LineFlash, ATwoSymbolWinBlinksOnlyItsTwoBoxes) {
+    won(1, 2); // nines on reels 1 and 2 of the middle row: cells 2 and 5
+    startFlash();
+    ticks(2);
+    EXPECT_TRUE(box(2) && box(5));
+    EXPECT_FALSE(box(8) || box(11) || box(14));
+    nextTick();
+    EXPECT_FALSE(box(2) || box(5));
+}
+
+TEST_F(LineFlash, AWildBoxOnTheWinStaysShownThroughAndAfterTheShowing) {
+    won(1, 4);
+    w().game.wildpos[3] = 8; // the wild in the middle of reel 3
+    startFlash();
+    for (int i = 0; i < 5; ++i) {
+        nextTick();
+        EXPECT_TRUE(box(8)) << "tick " << i;
+    }
+    EXPECT_FALSE(box(2) || box(5) || box(11)) << "the showing ends off";
+    EXPECT_TRUE(box(8));
+}
+
+TEST_F(LineFlash, ALosingGameStopsTheFlashAtItsFirstTickWithoutAWait) {
+    startFlash();
+    const auto due = clock().nextDueMs();
+    nextTick();
+    EXPECT_FALSE(w().tmrlineflash.isEnabled());
+    EXPECT_EQ(clock().nowMs(), due);
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_FALSE(segment(i));
+    for (int n = 1; n <= 26; ++n)
+        EXPECT_TRUE(marker(n));
+}
+
+TEST_F(LineFlash, EveryTickHoldsTheWindowForItsPause) {
+    won(3, 3);
+    startFlash();
+    nextTick();
+    const auto first = clock().nowMs();
+    nextTick();
+    EXPECT_GE(clock().nowMs() - first, windisplay::timing::flashhold);
+}
+
+TEST_F(LineFlash, ALoweredLineCountShowsOnlyThePlayedLinesAndLeavesNoStrayLine) {
+    won(3, 3);
+    won(14, 3);
+    startFlash();
+    ticks(6); // line 3's first showing, then the "on" tick that starts line 14 (six segments)
+    ASSERT_EQ(w().game.currentline, 14);
+    ASSERT_TRUE(segment(6));
+    ASSERT_FALSE(marker(14));
+
+    w().stake.linesplayed = 10;
+    nextTick(); // wraps to line 3, off
+    EXPECT_EQ(w().game.currentline, 3);
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_FALSE(segment(i)) << i;
+    EXPECT_TRUE(marker(14)) << "the marker of the line left mid-showing is shown again";
+    nextTick(); // line 3, on
+    EXPECT_TRUE(segment(1));
+    EXPECT_FALSE(segment(2));
+    EXPECT_FALSE(marker(3));
+
+    w().stake.linesplayed = 1; // no played line won
+    nextTick();
+    EXPECT_FALSE(w().tmrlineflash.isEnabled());
+    EXPECT_FALSE(segment(1)) << "a stop after an on tick leaves no line drawn";
+    EXPECT_TRUE(marker(3));
+}
+
+TEST_F(LineFlash, ALineCountButtonsLoopRestartsTheBlinkOff) {
+    won(5, 3);
+    startFlash();
+    ticks(2);
+    ASSERT_TRUE(segment(1));
+    w().lineindex = 16;
+    nextTick();
+    EXPECT_FALSE(segment(1));
+    nextTick();
+    EXPECT_TRUE(segment(1));
+}
+
+} // namespace
+} // namespace tarvos
