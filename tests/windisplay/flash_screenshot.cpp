@@ -1,0 +1,51 @@
+// Plays one winning game on the real window (line 4 with a wild, from scripted reel stops) under a
+// real X display, runs the virtual clock to an "on" tick of the line flash and saves a grab of the
+// window. Usage: windisplay_flash_shot out.png   (needs DISPLAY, e.g. under xvfb-run)
+#include <cstdio>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include "support/fakes.h"
+#include "support/game_fixture.h"
+#include "window/tarvos.h"
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s out.png\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    tarvos::support::FakeServices fakes;
+    QTemporaryDir folder;
+    fakes.lifetime.folder = folder.path();
+    for (int n = 1; n <= 6; ++n)
+        tarvos::support::writePlayerPicture(folder.path(), n);
+    fakes.settings.seed(QStringLiteral("tarvos"), QStringLiteral("player1"), QStringLiteral("bank"),
+                        QStringLiteral("1000"));
+    tarvos::platform::Services services = fakes.services();
+    tarvos::Tarvos window(services);
+    if (!window.load()) return 1;
+
+    // Stops 5 1 2 1 2: line 4 wins three symbols with the wild on reel 2; the payout draw lets it stand.
+    fakes.random.push({5, 1, 2, 1, 2, 1});
+    window.play[1]->click();
+    // The flash's showing of line 4 runs off, on, off, ...: stop right after its first "on" tick.
+    for (int i = 0; i < 40 && !window.Lineflash[1]->isVisible(); ++i)
+        fakes.clock.advance(fakes.clock.nextDueMs() - fakes.clock.nowMs());
+    if (!window.Lineflash[1]->isVisible()) return 1;
+
+    // Real time for the X server to map and paint the window.
+    QElapsedTimer painted;
+    painted.start();
+    while (painted.elapsed() < 1500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QPixmap shot = window.screen()->grabWindow(window.winId());
+    if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[1]))) return 1;
+    std::printf("%s: line %d flashing, %dx%d\n", argv[1], int(window.game.currentline), shot.width(),
+                shot.height());
+    return 0;
+}
