@@ -28,6 +28,8 @@ protected:
         w().profile.machinepay = 1; // every result stands and no payout draw is taken
         w().profile.bank = 10000;
         w().refreshCreditMeters();
+        // Two built-in jingles may share one recording; a mark of its own tells every sound apart.
+        w().sounds.load([](int n) { return QByteArray("RIFF") + QByteArray::number(n); });
         fakes.sound.clear();
     }
 

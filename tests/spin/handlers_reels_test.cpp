@@ -1,0 +1,154 @@
+// The reel-stop animation on the game window, its stop and landing sounds, and the jingle with the
+// autoplay pause that follow it.
+#include <gtest/gtest.h>
+
+#include "handlers_fixture.h"
+#include "spin/core/engine.h"
+
+namespace tarvos::spin::testing {
+namespace {
+
+class ReelAnimation : public SpinGame {};
+
+struct SpeedCase {
+    i16 reelspeed;
+    int pausesms; // the frame pauses of the whole animation
+};
+
+TEST_F(ReelAnimation, EverySpeedEndsEachStripExactlyAtItsTarget) {
+    // Passes of events take no virtual time here, so a game lasts exactly its frame pauses.
+    fakes.clock.setPassCostMs(0);
+    const SpeedCase cases[] = {{1, 334}, {2, 724}, {4, 1477}, {8, 3228}, {10, 3435},
+                               {0, 334}, {3, 334}, {-7, 334}}; // 0 becomes 1; no row animates as 1
+    const std::array<int, 5> second{22, 1, 22, 1, 12};
+    for (const SpeedCase &c : cases) {
+        for (const auto &target : {kLose, second}) {
+            w().profile.reelspeed = c.reelspeed;
+            stops(target);
+            const auto start = fakes.clock.nowMs();
+            w().play[1]->press();
+            EXPECT_EQ(fakes.clock.nowMs() - start, c.pausesms) << c.reelspeed;
+            for (int n = 1; n <= 5; ++n) {
+                EXPECT_EQ(w().reeltarget[n], -1875 * target[n - 1]) << c.reelspeed << " reel " << n;
+                EXPECT_EQ(w().reeltop[n], w().reeltarget[n]) << c.reelspeed << " reel " << n;
+                EXPECT_EQ(w().reel(n)->y() * 15, w().reeltarget[n]) << c.reelspeed << " reel " << n;
+                EXPECT_EQ(w().reel(n)->x(), 0);
+            }
+        }
+    }
+    EXPECT_EQ(w().profile.reelspeed, -7); // only 0 is replaced
+}
+
+TEST_F(ReelAnimation, TheStripsTurnInsideTheirWindowsWhileTheReelsSpin) {
+    stops({22, 22, 22, 22, 22});
+    std::array<int, 6> seen{};
+    at(20, [&] {
+        for (int n = 1; n <= 5; ++n)
+            seen[n] = w().reeltop[n];
+    });
+    w().play[1]->press();
+    for (int n = 1; n <= 5; ++n) {
+        // A sweep runs from 4050 twips above reel 1's target; the strip still covers its window.
+        EXPECT_LE(seen[n], -41250 + 600) << n;
+        EXPECT_GE(seen[n], -45300) << n;
+    }
+}
+
+struct StopSoundCase {
+    const char *what;
+    std::array<int, 5> stops;
+    std::vector<int> sounds; // every sound of the game at 25 lines and a bet of 1, the jingle last
+};
+
+TEST_F(ReelAnimation, EachStopClicksAndAScatterOrWildLandsByTheTable) {
+    w().profile.soundonoff = -1;
+    const StopSoundCase cases[] = {
+        {"a wild on reel 2 alone", {2, 1, 1, 1, 1}, {125, 125, 119, 125, 125, 125, 106}},
+        {"a wild on reel 4 alone", {2, 3, 1, 9, 1}, {125, 125, 125, 125, 125, 105}},
+        {"scatters on reels 1 and 5", {1, 3, 1, 1, 7}, {125, 118, 125, 125, 125, 125, 122, 104}},
+        {"a scatter on reel 5 alone", {2, 3, 1, 1, 7}, {125, 125, 125, 125, 125, 104}},
+        {"a scatter on reel 3 and a wild on reel 4",
+         {2, 3, 12, 9, 1},
+         {125, 125, 125, 120, 125, 121, 125, 105}},
+    };
+    for (const StopSoundCase &c : cases) {
+        fakes.sound.clear();
+        stops(c.stops);
+        w().play[1]->press();
+        EXPECT_EQ(sounds(), c.sounds) << c.what;
+    }
+}
+
+TEST_F(ReelAnimation, WithTheSoundOffTheReelsStopInSilence) {
+    w().profile.soundonoff = 0;
+    stops({1, 3, 1, 1, 7});
+    w().play[1]->press();
+    EXPECT_TRUE(fakes.sound.plays().empty());
+}
+
+struct JingleCase {
+    std::array<int, 5> stops;
+    i16 lines, bet;
+    i32 win;
+    int jingle; // 0 for none
+    i16 autodelay;
+};
+
+class WinJingles : public SpinGame {
+protected:
+    // Plays one paid game and returns the jingles 101 to 116 it sounded.
+    std::vector<int> playAndListen(const JingleCase &c) {
+        fakes.sound.clear();
+        w().stake.linesplayed = c.lines;
+        stops(c.stops);
+        w().play[betbutton(c.bet)]->press();
+        std::vector<int> jingles;
+        for (int n : sounds())
+            if (n >= 101 && n <= 116) jingles.push_back(n);
+        return jingles;
+    }
+};
+
+TEST_F(WinJingles, TheWinClassPicksTheJingleAndThePause) {
+    w().profile.soundonoff = -1;
+    const JingleCase cases[] = {
+        {{2, 6, 1, 1, 1}, 25, 1, 0, 0, 400},         {{1, 1, 1, 1, 1}, 1, 5, 5, 101, 30},
+        {{1, 1, 5, 1, 1}, 1, 1, 6, 102, 30},         {{1, 1, 1, 1, 1}, 5, 2, 40, 105, 30},
+        {{2, 1, 2, 1, 7}, 25, 1, 41, 106, 40},       {{1, 1, 4, 16, 1}, 25, 10, 450, 112, 40},
+        {{3, 1, 1, 10, 3}, 15, 2, 452, 113, 75},     {{1, 1, 1, 1, 1}, 15, 20, 600, 113, 75},
+        {{21, 1, 16, 17, 1}, 1, 1, 601, 114, 70},    {{1, 1, 1, 3, 2}, 25, 10, 750, 114, 70},
+        {{8, 2, 14, 8, 3}, 25, 3, 753, 115, 120},    {{1, 1, 1, 3, 1}, 25, 5, 1000, 115, 120},
+        {{3, 1, 10, 14, 22}, 25, 3, 1002, 116, 180},
+    };
+    for (const JingleCase &c : cases) {
+        const auto jingles = playAndListen(c);
+        ASSERT_EQ(w().game.thiswin, c.win);
+        EXPECT_EQ(jingles, c.jingle ? std::vector<int>{c.jingle} : std::vector<int>{}) << c.win;
+        EXPECT_EQ(w().autoplay.autodelay, c.autodelay) << c.win;
+    }
+}
+
+TEST_F(WinJingles, WithTheSoundOffEveryGamePausesFortyTicks) {
+    w().profile.soundonoff = 0;
+    for (const JingleCase &c :
+         {JingleCase{{2, 6, 1, 1, 1}, 25, 1, 0, 0, 40}, JingleCase{{1, 1, 1, 3, 1}, 25, 5, 1000, 0, 40}}) {
+        w().autoplay.autodelay = 7;
+        EXPECT_TRUE(playAndListen(c).empty());
+        EXPECT_EQ(w().autoplay.autodelay, 40) << c.win;
+    }
+}
+
+TEST_F(WinJingles, AnAwardingGameKeepsThePauseAndTurnsItsScatters) {
+    w().profile.soundonoff = -1;
+    w().autoplay.autodelay = 7;
+    stops(kThreeScatters);
+    draws({2});
+    w().play[1]->press();
+    EXPECT_EQ(w().autoplay.autodelay, 7);
+    EXPECT_EQ(sounds(), (std::vector<int>{125, 118, 125, 119, 125, 125, 125, 122, 123, 127}));
+    EXPECT_TRUE(w().Timerscatters.isEnabled());
+    EXPECT_TRUE(w().timerwild.isEnabled());
+}
+
+} // namespace
+} // namespace tarvos::spin::testing
