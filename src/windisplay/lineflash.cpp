@@ -1,5 +1,7 @@
 // The winning-line flash: the played lines that won, shown in turn, five ticks each, with their
 // markers and winning cells blinking.
+#include <algorithm>
+
 #include <QColor>
 
 #include "windisplay/core/flash.h"
