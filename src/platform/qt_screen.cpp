@@ -10,7 +10,9 @@ namespace tarvos::platform {
 std::optional<int> QtScreen::logicalDpiX() const {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen) return std::nullopt;
-    const double dpi = screen->logicalDotsPerInchX();
+    // Qt scales a desktop set above 96 dots per inch and then reports 96 for it; the desktop's own
+    // setting is the reported density times that scale.
+    const double dpi = screen->logicalDotsPerInchX() * screen->devicePixelRatio();
     if (!std::isfinite(dpi) || dpi <= 0) return std::nullopt;
     return static_cast<int>(std::lround(dpi));
 }
