@@ -166,7 +166,15 @@ IniSettingsStore::File &IniSettingsStore::file(const QString &application) const
     auto [it, added] = files_.try_emplace(application);
     if (added) {
         QFile disk(filePath(application));
-        if (disk.open(QIODevice::ReadOnly)) it->second.sections = parse(disk.readAll());
+        if (disk.open(QIODevice::ReadOnly)) {
+            const QByteArray text = disk.readAll();
+            if (disk.error() == QFileDevice::NoError)
+                it->second.sections = parse(text);
+            else
+                it->second.unreadable = true;
+        } else if (disk.exists()) {
+            it->second.unreadable = true;
+        }
     }
     return it->second;
 }
@@ -219,7 +227,9 @@ void IniSettingsStore::scheduleWrite() {
 
 void IniSettingsStore::flush() {
     for (auto &[application, f] : files_) {
-        if (!f.dirty) continue;
+        // A file that could not be read holds the other players' profiles: writing only what this run
+        // knows would wipe them, so its writes fail instead (kept in memory for this run).
+        if (!f.dirty || f.unreadable) continue;
         QDir().mkpath(folder_);
         // Written to a temporary file and renamed over the old one: an interrupted write never leaves
         // half a profile behind. A failure keeps the values in memory and marked for the next try.

@@ -46,6 +46,7 @@ private:
     struct File {
         std::vector<Section> sections;
         bool dirty = false;
+        bool unreadable = false; // present on disk but not readable: never written over
     };
     File &file(const QString &application) const;
     void scheduleWrite();

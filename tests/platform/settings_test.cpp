@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -186,6 +187,26 @@ TEST_F(IniStore, WritingOneKeyKeepsTheRestOfTheFile) {
     IniSettingsStore reread(dir.path());
     EXPECT_EQ(reread.value("tarvos", "player1", "bank"), "1");
     EXPECT_EQ(reread.value("tarvos", "player2", "bank"), "20");
+}
+
+TEST_F(IniStore, AFileThatCannotBeReadIsNeverWrittenOver) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const QByteArray others = "[player2]\nbank=5000\n";
+    QFile file(dir.filePath("tarvos.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(others);
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFileDevice::WriteOwner));
+    {
+        IniSettingsStore store(dir.path());
+        EXPECT_TRUE(store.value("tarvos", "player1", "bank").isEmpty());
+        store.setValue("tarvos", "player1", "bank", "20");
+        store.flush();
+        EXPECT_EQ(store.value("tarvos", "player1", "bank"), "20"); // kept for this run
+    }
+    ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), others);
 }
 
 TEST_F(IniStore, AnUnwritableFolderFailsSilently) {
