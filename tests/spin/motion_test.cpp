@@ -102,6 +102,82 @@ TEST(ReelMotion, TheFirstSweepStartsFourThousandFiftyTwipsAboveTheTarget) {
     EXPECT_EQ(far.front().top[5], -45300);
 }
 
+// The reel-stop animation written out step by step as the game's rules state it, independently of the
+// engine: the strip tops seen at every frame pause, and where each reel's stop sounds come.
+struct Replayed {
+    std::vector<std::array<i32, 6>> paused; // the five tops during each frame pause
+    std::vector<std::array<i32, 6>> atstop; // the five tops when reel 1, 2, ... 5 has stopped
+    std::vector<std::size_t> stopafter;     // the frame pauses before each stop
+};
+
+Replayed replay(const std::array<i32, 6> &target, int step, int sweeps) {
+    Replayed out;
+    std::array<i32, 6> top{};
+    auto frame = [&] { out.paused.push_back(top); };
+    auto stopped = [&] {
+        out.atstop.push_back(top);
+        out.stopafter.push_back(out.paused.size());
+    };
+    int offset = 0;
+    for (int n = 0; n < 6; ++n)
+        for (i32 p = target[1] - 4050; p <= target[1]; p += step) {
+            top[1] = p + 600;
+            for (int r = 2; r <= 5; ++r)
+                top[r] = p;
+            frame();
+        }
+    i32 base = target[1] + 600;
+    stopped();
+    for (int k = 2; k <= 5; ++k) {
+        for (int n = 0; n < sweeps; ++n)
+            for (i32 p = target[k] - 4050; p <= target[k]; p += step) {
+                if (offset < 600) {
+                    offset += 20;
+                    top[k - 1] = base - offset;
+                }
+                top[k] = p + 600;
+                for (int r = k + 1; r <= 5; ++r)
+                    top[r] = p;
+                frame();
+            }
+        if (offset < 600) top[k - 1] = target[k - 1];
+        base = target[k] + 600;
+        offset = 0;
+        stopped();
+    }
+    for (int rise = 0; rise <= 600; rise += 20) {
+        top[5] = base - rise;
+        frame();
+    }
+    return out;
+}
+
+TEST(ReelMotion, FramesFollowTheStepByStepAlgorithmAtEverySpeed) {
+    struct Case {
+        i16 reelspeed;
+        int step;
+        int sweeps;
+    };
+    const std::vector<Case> table{{1, 1200, 7}, {2, 1000, 6}, {4, 800, 6}, {8, 600, 7},
+                                  {10, 400, 3}, {3, 1200, 7}}; // a speed without a row runs as speed 1
+    for (const auto &goal : {targets({1, 22, 7, 7, 13}), targets({22, 1, 1, 22, 1})})
+        for (const Case &c : table) {
+            const Replayed expected = replay(goal, c.step, c.sweeps);
+            Replayed got;
+            for (const ReelFrame &f : reelmotion(goal, c.reelspeed)) {
+                if (f.pause) got.paused.push_back(f.top);
+                if (f.stopped != 0) {
+                    EXPECT_EQ(f.stopped, int(got.atstop.size()) + 1) << c.reelspeed;
+                    got.atstop.push_back(f.top);
+                    got.stopafter.push_back(got.paused.size());
+                }
+            }
+            EXPECT_EQ(got.paused, expected.paused) << "speed " << c.reelspeed;
+            EXPECT_EQ(got.atstop, expected.atstop) << "speed " << c.reelspeed;
+            EXPECT_EQ(got.stopafter, expected.stopafter) << "speed " << c.reelspeed;
+        }
+}
+
 TEST(StopSounds, EachReelClicksAndLandsByWhatItShows) {
     struct Case {
         int reel;
