@@ -39,9 +39,14 @@ int main(int argc, char **argv) {
     tarvos::Tarvos window(services);
     if (!window.load()) return 0;
 
-    // A kill, Ctrl+C, a closed terminal or the end of the session close the game as the close box does.
+    // A kill, Ctrl+C or a closed terminal close the game as the close box does.
     tarvos::platform::installTerminationHandler([&window] { window.queryUnload(); });
+    // A logout first asks every program to save, and may still be cancelled then: the profile is
+    // stored and the game goes on. The real end of the session closes the window.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager &) { window.queryUnload(); });
-    return app.exec();
+                     [&window](QSessionManager &) { window.saveForSessionEnd(); });
+    app.exec();
+    // The event loop ended without the window being closed (a quit from outside): the game still
+    // ends through its own shutdown, so nothing is lost.
+    window.queryUnload();
 }

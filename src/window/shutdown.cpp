@@ -30,6 +30,24 @@ void Tarvos::queryUnload() {
     std::abort(); // endProgram does not return; this only tells the compiler so
 }
 
+void Tarvos::saveForSessionEnd() {
+    // The owed credits are booked on a copy of the state: should the logout be cancelled, the game
+    // goes on and credits them itself, and the exit that follows a real end books them only once.
+    const Profile keptProfile = profile;
+    const LastGame keptGame = game;
+    const Series keptSeries = series;
+    const Gamble keptGamble = gamble;
+    const bool keptWinpending = winpending;
+    creditOwedToPlayer();
+    saveprofile();
+    services.settings.flush();
+    profile = keptProfile;
+    game = keptGame;
+    series = keptSeries;
+    gamble = keptGamble;
+    winpending = keptWinpending;
+}
+
 void Tarvos::mnuexitClick() {
     runExitSteps();
     // Unloading the window raises the close handler, which takes every step again and ends the

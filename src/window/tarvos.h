@@ -54,8 +54,12 @@ public:
     // Shutdown. queryUnload runs the exit steps and ends the program; it never returns.
     [[noreturn]] void queryUnload();
     [[noreturn]] void mnuexitClick();
-    // Credits the player everything owed that is not yet in bank, before the profile is saved.
+    // Credits the player everything owed that is not yet in bank, before the profile is saved. It
+    // changes values only (profile, last game, series, gamble, winpending), never a control.
     void creditOwedToPlayer();
+    // The session is about to end but may still be cancelled: stores the profile as the exit would,
+    // owed credits included, and leaves the running game exactly as it was.
+    void saveForSessionEnd();
 
     // The window's key preview (KeyPreview): while on, keyPress sees each typed character first.
     void setKeyPreview(bool on) { keypreview.setEnabled(on); }

@@ -204,6 +204,30 @@ TEST_F(Shutdown, ExitCommandRunsTheStepsTwiceAndStoresWhatTheCloseBoxStores) {
         EXPECT_EQ(fakes.settings.value(write.application, write.section, write.key), write.text);
 }
 
+TEST_F(Shutdown, SessionSaveStoresTheOwedCreditsOnceAndLeavesTheGameRunning) {
+    window->profile.soundonoff = -1;
+    window->profile.bank = 100;
+    window->game.thiswin = 29;
+    window->winpending = true;
+    window->series.freespinwin = 140;
+    const auto storedBank = [&] {
+        return fakes.settings.value(QStringLiteral("tarvos"), QStringLiteral("player1"),
+                                    QStringLiteral("bank"));
+    };
+
+    window->saveForSessionEnd();
+    EXPECT_EQ(journal.entries, concat({profileWrites("player1"), {"flush"}})) << "no sound, no end";
+    EXPECT_EQ(storedBank(), QStringLiteral("269"));
+    EXPECT_EQ(window->profile.bank, 100);
+    EXPECT_TRUE(window->winpending);
+    EXPECT_EQ(window->series.freespinwin, 140);
+    EXPECT_TRUE(window->tmrlineflash.isEnabled());
+
+    // The session really ends: the exit books the same credits, not a second time.
+    EXPECT_THROW(window->queryUnload(), ProgramEnded);
+    EXPECT_EQ(storedBank(), QStringLiteral("269"));
+}
+
 TEST_F(Shutdown, EndsAtOnceFromInsideANestedEventPass) {
     bool afterEnd = false;
     window->Timerrespin.setOnTick([&] {
