@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -60,7 +61,16 @@ TEST(Harness, PlayWithOneSeedGivesTheSameOutputTwice) {
     const Ran second = runprogram(options, "");
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(first.out, second.out);
-    EXPECT_EQ(first.out.rfind("{\"games\":2000,\"draws\":", 0), 0u) << first.out;
+    // The exact shape: keys in this order, whole numbers, the wager of 2000 games at 2 x 25, rtp = total /
+    // wager.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(first.out, m,
+                                 std::regex(R"(\{"games":2000,"draws":(\d+),"wager":100000,"total":(\d+),)"
+                                            R"("rtp":(\d+\.\d+),"awards":(\d+),"freegames":(\d+)\}\n)")))
+        << first.out;
+    EXPECT_GE(std::stoll(m[1]), 2000 + std::stoll(m[5]));
+    EXPECT_NEAR(std::stod(m[3]), std::stod(m[2]) / 100000.0, 1e-6);
+    EXPECT_GE(std::stoll(m[5]), 10 * std::stoll(m[4]));
     EXPECT_NE(runwith({"play", "--games", "2000", "--seed", "43", "--machinepay", "4", "--bet", "2"}).out,
               first.out);
 }

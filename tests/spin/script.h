@@ -1,4 +1,5 @@
-// A random source that answers from a script, for golden draws of the engine.
+// A random source that answers from a script, for golden draws of the engine. The engine's tests link only
+// the rules library, so they keep this small twin of the test-support library's scripted source.
 #pragma once
 
 #include <deque>
@@ -19,6 +20,8 @@ public:
         if (values.empty()) throw std::logic_error("the script ran out of draws");
         const int v = values.front();
         values.pop_front();
+        // A scripted answer the real source could never give would test a game that cannot happen.
+        if (v < 1 || v > n) throw std::logic_error("a scripted draw lies outside 1..n");
         return v;
     }
 
