@@ -128,7 +128,9 @@ QByteArray IniSettingsStore::serialize(const std::vector<Section> &sections) {
 std::vector<IniSettingsStore::Section> IniSettingsStore::parse(const QByteArray &text) {
     std::vector<Section> sections;
     Section *current = nullptr;
-    for (QByteArray line : text.split('\n')) {
+    // A file saved by an editor that puts a byte order mark first still starts with its first section.
+    const QByteArray body = text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
+    for (QByteArray line : body.split('\n')) {
         line = line.trimmed(); // also drops the CR of a file saved with CR LF line ends
         if (line.isEmpty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[') {

@@ -174,6 +174,14 @@ TEST_F(IniStore, AHandEditedFileIsReadLeniently) {
     EXPECT_TRUE(store.value("tarvos", "player1", "stray").isEmpty());
 }
 
+TEST_F(IniStore, AByteOrderMarkBeforeTheFirstSectionIsPassedOver) {
+    QFile file(dir.filePath("tarvos.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF[player1]\nbank=33\n");
+    file.close();
+    EXPECT_EQ(IniSettingsStore(dir.path()).value("tarvos", "player1", "bank"), "33");
+}
+
 TEST_F(IniStore, WritingOneKeyKeepsTheRestOfTheFile) {
     {
         IniSettingsStore store(dir.path());
