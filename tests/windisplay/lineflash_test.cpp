@@ -165,5 +165,69 @@ TEST_F(LineFlash, ALineCountButtonsLoopRestartsTheBlinkOff) {
     EXPECT_TRUE(segment(1));
 }
 
+// Stopping the flash from outside (the gamble) after an "on" tick must leave nothing of the line on
+// show: no segment drawn, no marker hidden; line 1 has two markers, line 14 all six segments.
+TEST_F(LineFlash, ClearingAfterAnOnTickLeavesNoSegmentAndNoHiddenMarker) {
+    for (const int line : {1, 14}) {
+        SCOPED_TRACE(line);
+        w().game.winline = {};
+        won(line, 3);
+        startFlash();
+        ticks(2);
+        ASSERT_TRUE(segment(1));
+        ASSERT_FALSE(marker(line));
+        w().tmrlineflash.stop();
+        w().clearLineFlash();
+        for (int i = 1; i <= 6; ++i)
+            EXPECT_FALSE(segment(i)) << i;
+        for (int n = 1; n <= 26; ++n)
+            EXPECT_TRUE(marker(n)) << n;
+    }
+}
+
+TEST_F(LineFlash, TheNextGameStartedMidShowingLeavesNoStraySegmentMarkerOrBox) {
+    w().profile.bank = 1000;
+    fakes.random.push({5, 1, 2, 1, 2, 1}); // line 4 wins three symbols with the wild on reel 2
+    w().play[1]->click();
+    ASSERT_GT(w().game.winline[4], 0);
+    for (int i = 0; i < 40 && !segment(1); ++i)
+        nextTick();
+    ASSERT_TRUE(segment(1) && !marker(4) && box(1)) << "an on tick of line 4";
+
+    fakes.random.push({5, 4, 2, 1, 2, 1}); // nothing wins
+    w().play[1]->click();
+    ASSERT_EQ(w().game.thiswin, 0);
+    ticks(3);
+    EXPECT_FALSE(w().tmrlineflash.isEnabled());
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_FALSE(segment(i)) << i;
+    for (int n = 1; n <= 26; ++n)
+        EXPECT_TRUE(marker(n)) << n;
+    for (int c = 1; c <= 15; ++c)
+        EXPECT_FALSE(box(c)) << c;
+}
+
+// A bet the credits do not cover leaves the flash running but sets currentline to 0: the flash starts
+// over at the lowest winning line, and the line it left mid-showing is put at rest.
+TEST_F(LineFlash, ARefusedPressRestartsAtTheLowestWinningLineAndRestsTheLineLeft) {
+    won(2, 3);
+    won(7, 3);
+    startFlash();
+    ticks(6); // line 7's first tick is "on"
+    ASSERT_EQ(w().game.currentline, 7);
+    ASSERT_TRUE(segment(4));
+    ASSERT_FALSE(marker(7));
+
+    w().profile.bank = 0;
+    w().play[1]->click();
+    ASSERT_FALSE(w().pannomoney->isHidden()) << "the press was refused";
+    ASSERT_TRUE(w().tmrlineflash.isEnabled());
+    nextTick(); // the refusal's own pass of events may already have run one
+    EXPECT_EQ(w().game.currentline, 2);
+    EXPECT_TRUE(marker(7));
+    for (int i = 2; i <= 6; ++i)
+        EXPECT_FALSE(segment(i)) << "line 2 has one segment; " << i << " was line 7's";
+}
+
 } // namespace
 } // namespace tarvos
