@@ -2,9 +2,10 @@
 // ticks received, never of real time.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 
+#include "spin/core/tables.h"
 #include "windisplay/core/timing.h"
 
 namespace tarvos::windisplay {
@@ -46,20 +47,10 @@ constexpr i16 nextmultframe(i16 multframe, i16 multlast) {
     return static_cast<i16>(next > multlast ? multlast - (timing::labelframes - 1) : next);
 }
 
-// The cellids of each reel's three cells, top to bottom (reel 2 and 4 count from the bottom up).
-inline constexpr std::array<std::array<i16, 3>, 6> reelcells{{
-    {0, 0, 0},
-    {1, 2, 3},
-    {6, 5, 4},
-    {7, 8, 9},
-    {12, 11, 10},
-    {13, 14, 15},
-}};
-
 // Whether cell is one of the reel's three cells; a scatter or wild position outside them is ignored.
 constexpr bool cellofreel(int reel, int cell) {
-    if (reel < 1 || reel > 5) return false;
-    for (i16 c : reelcells[static_cast<std::size_t>(reel)])
+    if (reel < 1 || reel > spin::reels) return false;
+    for (i16 c : spin::cellid[static_cast<std::size_t>(reel)])
         if (c == cell) return true;
     return false;
 }
