@@ -24,21 +24,12 @@ constexpr i16 nextwildframe(i16 frame) {
     return static_cast<i16>(next > timing::wildframes ? 1 : next);
 }
 
-// The last label picture of a multiplier's group in ImageList2 (2: 10, 3: 14, 5: 18, 10: 22);
-// 0 for any other multiplier, which has no label.
+// The last label picture of a multiplier's group in ImageList2 (2: 10, 3: 14, 5: 18, 10: 22), the
+// frame the multiplier draw starts from; 0 for any other multiplier, which has no label.
 constexpr i16 multlastof(i16 multiplier) {
-    switch (multiplier) {
-    case 2:
-        return 10;
-    case 3:
-        return 14;
-    case 5:
-        return 18;
-    case 10:
-        return 22;
-    default:
-        return 0;
-    }
+    for (const spin::WildMultiplier &row : spin::wildmultipliers)
+        if (row.multiplier == multiplier) return row.multframe;
+    return 0;
 }
 
 // The next label picture: one on, and past the group's last back to its first.
