@@ -149,6 +149,9 @@ void Tarvos::endautoplay() {
 }
 
 void Tarvos::autoplayonClick() {
+    // The bet-button click enables autoplayon and lets events run before it returns: a switch-on there
+    // would have its first game dropped and leave autoplay on with nothing counting towards a next game.
+    if (gamerunning) return;
     // The amount at risk in an open gamble is held outside bank; a paid game would drop it.
     if (!pandouble->isHidden()) return;
     setKeyPreview(false);

@@ -102,6 +102,10 @@ void Tarvos::endofseries() {
 }
 
 void Tarvos::TimerrespinTimer() {
+    // The timer may outlive its series: a free game that follows a losing one at once under autoplay
+    // has it started by the win counter of the game before, and if that game ends the series nothing
+    // stops it until the next draw. Out of a series its tick would start a paid game on its own.
+    if (series.freespinmode != -1) return;
     services.clock.doEvents();
     const int button = spin::betbutton(stake.betperline);
     if (autoplay.counttimes <= spin::respinticks) return;

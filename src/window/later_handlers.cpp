@@ -8,17 +8,20 @@ void Tarvos::paylineClick(int) {}
 void Tarvos::doublebuttonClick() {}
 void Tarvos::linMouseMove(int) {}
 void Tarvos::Btnreturn2gameClick() {}
+// The running game's stake and win stay with its player: no command acts while a game is in progress.
+// A free-spin series holds off about, Paytable and Options between its games too; an open gamble holds
+// off Options and PayLines.
 void Tarvos::mnuaboutClick() {
-    if (gameInProgress()) return; // the running game's stake and win stay with its player
+    if (gameInProgress() || series.freespinmode == -1) return;
 }
 void Tarvos::mnuptbleClick() {
-    if (gameInProgress()) return; // the running game's stake and win stay with its player
+    if (gameInProgress() || series.freespinmode == -1) return;
 }
 void Tarvos::MnupaylinesClick() {
-    if (gameInProgress()) return; // the running game's stake and win stay with its player
+    if (gameInProgress() || !pandouble->isHidden()) return;
 }
 void Tarvos::mnuplayerClick() {
-    if (gameInProgress()) return; // the running game's stake and win stay with its player
+    if (gameInProgress() || series.freespinmode == -1 || !pandouble->isHidden()) return;
 }
 void Tarvos::mnuhelpClick() {}
 void Tarvos::keyPress(int &) {}

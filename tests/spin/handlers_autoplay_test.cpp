@@ -1,6 +1,7 @@
 // Automatic play on the game window: the one-time notice, the pause after a win, the next game at
 // once after a loss (queued, never nested), and switching off during a pause or a game.
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "handlers_fixture.h"
 
@@ -166,6 +167,36 @@ TEST_F(Autoplay, SwitchingOffDuringAGameLetsItEndAndStartsNoPause) {
     EXPECT_EQ(fakes.clock.pendingPostCount(), 0u);
     for (int n = 1; n <= 6; ++n)
         EXPECT_TRUE(w().play[n]->isEnabled()) << n;
+}
+
+TEST_F(Autoplay, ASwitchOnWhileTheGameStillRunsIsDropped) {
+    // The game's own click enables autoplayon and lets events run before it returns: a switch-on there
+    // would start autoplay around a dropped first game, with no count running towards the next one.
+    fakes.settings.seed("kestrun", "notice", "autoplay", "-1");
+    stops(kWin29);
+    bool clicked = false;
+    auto probe = std::make_shared<int>(0);
+    *probe = fakes.clock.startTimer(1, [&, probe] {
+        if (clicked || !w().gameInProgress() || !w().autoplayon->isEnabled()) return;
+        clicked = true;
+        w().autoplayonClick();
+    });
+    w().play[1]->press();
+    fakes.clock.stopTimer(*probe);
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(w().autoplay.autoplaymode, 0);
+    EXPECT_FALSE(w().autoplayon->isHidden());
+    EXPECT_TRUE(w().autoplayoff->isHidden());
+    EXPECT_TRUE(w().mnuplayer->isEnabled());
+    EXPECT_FALSE(w().tmrautospin.isEnabled());
+    EXPECT_TRUE(w().play[1]->isEnabled());
+    EXPECT_TRUE(w().doublebutton->isEnabled()); // the win stays offered for the gamble
+
+    // Once the click has returned the switch-on works.
+    stops(kWin29);
+    w().autoplayonClick();
+    EXPECT_EQ(w().autoplay.autoplaymode, 10);
+    EXPECT_EQ(w().profile.games, 2);
 }
 
 TEST_F(Autoplay, TheCountStopsAtTheTopOfItsRange) {

@@ -180,5 +180,25 @@ TEST_F(FreeSpinSeries, UnderAutoplayTheSeriesIsCollectedAndPaidGamesGoOn) {
     EXPECT_TRUE(w().tmrautospin.isEnabled()); // the paid game won: the next waits for its pause
 }
 
+TEST_F(FreeSpinSeries, NoGameStartsByItselfAfterASeriesCollectedUnderAutoplayIsSwitchedOff) {
+    // The ninth free game loses, so the tenth follows at once and the ninth's win counter starts the
+    // next-free-game timer inside it; the series then ends with the tenth.
+    fakes.settings.seed("kestrun", "notice", "autoplay", "-1");
+    stops(kThreeScatters);
+    draws({1});
+    for (int n = 1; n <= 9; ++n)
+        freegame(kLose, 20);
+    freegame(kWin29, 20);
+    w().autoplayonClick();
+    ASSERT_TRUE(runUntil([&] { return seriesOver() && w().series.freespins == 0; }, 120000));
+    ASSERT_EQ(fakes.random.remaining(), 0u);
+
+    w().autoplayoffClick();
+    fakes.clock.advance(30000);
+    EXPECT_EQ(w().profile.games, 1);
+    EXPECT_EQ(w().profile.bank, 10000 - 25 + 140 + 29);
+    EXPECT_TRUE(w().spinsleft->isHidden());
+}
+
 } // namespace
 } // namespace tarvos::spin::testing
