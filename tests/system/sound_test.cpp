@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 #include <QCoreApplication>
@@ -180,6 +181,35 @@ TEST_F(SoundOnTheSink, AnUnplayableImageIsSilence) {
     player.play(QByteArray(), false);
     run(600);
     EXPECT_EQ(firstLoud(windows()), -1);
+}
+
+TEST_F(SoundOnTheSink, EverySoundIsHeardAlsoAfterTheOneBeforeHasPlayedOut) {
+    // A game plays a sound, lets it end, and plays the next one a while later, many times over.
+    QtSoundPlayer player;
+    constexpr int kPlays = 5;
+    constexpr int kApartMs = 700;
+    for (int i = 0; i < kPlays; ++i) {
+        player.play(tone(441, 150, 22050, 16), false);
+        run(kApartMs);
+    }
+    run(300);
+
+    const auto ws = windows();
+    const int start = firstLoud(ws);
+    ASSERT_GE(start, 0) << "nothing was heard";
+    std::string onsets; // where sounds began, for the failure message
+    for (std::size_t w = 1; w < ws.size(); ++w)
+        if (ws[w].rms > kLoud && ws[w - 1].rms <= kLoud) onsets += std::to_string(int(w) * kWindowMs) + " ms ";
+    for (int i = 1; i < kPlays; ++i) {
+        // Each sound starts about kApartMs after the one before; allow for the output's latency.
+        bool heard = false;
+        for (int ms = i * kApartMs - 200; ms <= i * kApartMs + 300; ms += kWindowMs) {
+            const std::size_t w = std::size_t(start + ms / kWindowMs);
+            heard |= w < ws.size() && ws[w].rms > kLoud;
+        }
+        EXPECT_TRUE(heard) << "sound " << i + 1 << " of " << kPlays << " was not heard; sounds began at "
+                           << onsets;
+    }
 }
 
 } // namespace
