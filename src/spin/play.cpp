@@ -1,5 +1,4 @@
 // The bet buttons and the start of a game, and automatic play with its timers.
-#include <QLocale>
 
 #include "platform/settings.h"
 #include "spin/core/engine.h"
@@ -36,6 +35,17 @@ public:
 private:
     bool &flag_;
 };
+
+// The bet, line, coin and banknote buttons usable again: after a game played by hand, and when
+// automatic play ends.
+void releaseGameButtons(Tarvos &w) {
+    for (int n = 1; n <= 6; ++n)
+        w.play[n]->setEnabled(true);
+    for (int n = 1; n <= 5; ++n)
+        w.payline[n]->setEnabled(true);
+    w.COINSIN->setEnabled(true);
+    w.notes->setEnabled(true);
+}
 
 } // namespace
 
@@ -98,14 +108,7 @@ void Tarvos::playClick(int index) {
         services.clock.doEvents();
         for (lineindex = 1; lineindex <= 26; ++lineindex)
             lin[lineindex]->setEnabled(false);
-        if (autoplay.autoplaymode == 0) {
-            for (int n = 1; n <= 6; ++n)
-                play[n]->setEnabled(true);
-            for (int n = 1; n <= 5; ++n)
-                payline[n]->setEnabled(true);
-            COINSIN->setEnabled(true);
-            notes->setEnabled(true);
-        }
+        if (autoplay.autoplaymode == 0) releaseGameButtons(*this);
     }
 
     if (game.thiswin > 0 || autoplay.autoplaymode == 0) return;
@@ -119,12 +122,7 @@ void Tarvos::playClick(int index) {
 void Tarvos::refusepress() {
     playNoCreditSound();
     pannomoney->show();
-    COINSIN->setEnabled(true);
-    notes->setEnabled(true);
-    for (int n = 1; n <= 6; ++n)
-        play[n]->setEnabled(true);
-    for (int n = 1; n <= 5; ++n)
-        payline[n]->setEnabled(true);
+    // Ending automatic play releases the bet, line, coin and banknote buttons.
     endautoplay();
     autoplayon->setEnabled(true);
     services.clock.doEvents();
@@ -138,12 +136,7 @@ void Tarvos::endautoplay() {
     autoplay.autoplaymode = 0;
     autoplayon->show();
     autoplayoff->hide();
-    for (int n = 1; n <= 6; ++n)
-        play[n]->setEnabled(true);
-    for (int n = 1; n <= 5; ++n)
-        payline[n]->setEnabled(true);
-    COINSIN->setEnabled(true);
-    notes->setEnabled(true);
+    releaseGameButtons(*this);
     tmrautospin.stop();
     setKeyPreview(true);
 }

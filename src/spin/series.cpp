@@ -20,6 +20,13 @@ QString remainingText(int count) {
     return QStringLiteral("     Freespins Remaining =  ") + QString::number(count);
 }
 
+// The series total in credits and dollars, and the game's own win beside it.
+void showSeriesTotal(Tarvos &w) {
+    w.LABWIN->setCaption(amount::plain(w.series.freespinwin));
+    w.lblwin->setCaption(dollars(w.series.freespinwin));
+    w.Lblcurrentwin->setCaption(amount::plain(w.game.thiswin));
+}
+
 } // namespace
 
 void Tarvos::awardfreespins() {
@@ -36,9 +43,7 @@ void Tarvos::awardfreespins() {
     lbllast->hide();
     LABTHISWIN->show();
     Lblcurrentwin->show();
-    LABWIN->setCaption(amount::plain(series.freespinwin));
-    lblwin->setCaption(dollars(series.freespinwin));
-    Lblcurrentwin->setCaption(amount::plain(game.thiswin));
+    showSeriesTotal(*this);
     timerwild.start();
     tmrautospin.stop();
     services.clock.doEvents();
@@ -67,9 +72,7 @@ void Tarvos::awardfreespins() {
 void Tarvos::closefreegame(bool awarded) {
     const spin::FreeClose close = spin::closefreegame(series, game.thiswin, awarded);
     winpending = false;
-    LABWIN->setCaption(amount::plain(series.freespinwin));
-    lblwin->setCaption(dollars(series.freespinwin));
-    Lblcurrentwin->setCaption(amount::plain(game.thiswin));
+    showSeriesTotal(*this);
     tmrcounttimes.start();
     autoplay.counttimes = 0;
     spinsleft->show();
@@ -94,9 +97,7 @@ void Tarvos::endofseries() {
         Timerwincounter.start();
         return;
     }
-    LABWIN->setCaption(amount::plain(series.freespinwin));
-    lblwin->setCaption(dollars(series.freespinwin));
-    Lblcurrentwin->setCaption(amount::plain(game.thiswin));
+    showSeriesTotal(*this);
     takewin->setEnabled(true);
     takewin->show();
 }

@@ -183,6 +183,50 @@ TEST_F(PaidGame, ADiscardedBigWinIsRedrawnAndOnlyTheStandingStopsTurn) {
     EXPECT_EQ(fakes.random.remaining(), 0u);
 }
 
+TEST_F(PaidGame, EveryDrawClearsTheLastGamesPresentationBeforeTheReelsTurn) {
+    for (const bool freegame : {false, true}) {
+        // What the last game's display left on show.
+        for (int id = 1; id <= 15; ++id) {
+            w().flasher[id]->setPicture(w().ImageList1.picture(3));
+            w().flasher[id]->show();
+        }
+        for (int n = 1; n <= 26; ++n)
+            w().lin[n]->hide();
+        for (int n = 1; n <= 6; ++n)
+            w().Lineflash[n]->setVisible(true);
+        for (platform::Timer *t :
+             {&w().tmrlineflash, &w().Timerscatters, &w().Timer4, &w().timerwild, &w().Timerrespin})
+            t->start();
+        w().doublebutton->setEnabled(true);
+        w().pannomoney->show();
+        if (freegame) {
+            w().series.freespinmode = -1;
+            w().series.freespins = 11;
+            w().series.freespinsplayed = 1;
+        }
+        stops(kLose);
+        if (freegame) draws({20});
+
+        bool cleared = false;
+        at(10, [&] { // inside the animation, once the draw has been evaluated
+            const QImage empty = w().ImageList1.picture(13).toImage();
+            cleared = !w().doublebutton->isEnabled() && w().pannomoney->isHidden() &&
+                      !w().tmrlineflash.isEnabled() && !w().Timerscatters.isEnabled() &&
+                      !w().Timer4.isEnabled() && !w().timerwild.isEnabled() && !w().Timerrespin.isEnabled();
+            for (int id = 1; id <= 15; ++id)
+                cleared =
+                    cleared && w().flasher[id]->isHidden() && w().flasher[id]->picture().toImage() == empty;
+            for (int n = 1; n <= 26; ++n)
+                cleared = cleared && !w().lin[n]->isHidden();
+            for (int n = 1; n <= 6; ++n)
+                cleared = cleared && !w().Lineflash[n]->isVisible();
+        });
+        w().play[1]->press();
+        EXPECT_TRUE(cleared) << (freegame ? "free game" : "paid game");
+        EXPECT_EQ(w().lineindex, 27);
+    }
+}
+
 TEST_F(PaidGame, APressDuringAGameIsDroppedAndTheCommandsWait) {
     stops(kLose);
     bool running = false;
