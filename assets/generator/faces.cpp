@@ -164,24 +164,27 @@ QImage backgroundPicture() {
         p.drawLine(QPointF(x, 0), QPointF(x - h, h));
     }
 
-    // Meter panels along the top, with their captions at the top left, and the name plate.
-    recessedPanel(p, QRectF(4, 2, 294, 58));
+    // Meter panels along the top, with their captions at the top left, and the name plate. The first
+    // line markers stand at 48 pixels, so the credit panel starts right of the left marker column and
+    // the name plate ends above the right one: no marker sits on a panel's rim.
+    recessedPanel(p, QRectF(62, 2, 236, 58));
     recessedPanel(p, QRectF(303, 2, 156, 58));
     recessedPanel(p, QRectF(463, 2, 195, 58));
-    recessedPanel(p, QRectF(663, 2, 140, 58));
-    smallCaption(p, QStringLiteral("CREDITS"), QRectF(12, 7, 80, 15));
+    recessedPanel(p, QRectF(663, 2, 140, 41));
+    smallCaption(p, QStringLiteral("CREDITS"), QRectF(70, 7, 80, 15));
     smallCaption(p, QStringLiteral("WIN"), QRectF(310, 7, 40, 15));
-    const QPainterPath name = fittedText(QStringLiteral("TARVOS"), Face::Serif, 34, QRectF(672, 8, 122, 46));
+    const QPainterPath name = fittedText(QStringLiteral("TARVOS"), Face::Serif, 30, QRectF(676, 5, 114, 35));
     drawLettering(p, name,
                   {palette::goldLight, QColor(0xd8, 0x8a, 0x00), QColor(0x3a, 0x12, 0x00), 2.0, 2.0, true});
-    drawTwinkle(p, QPointF(676, 14), 7, QColor(255, 250, 220, 230));
-    drawTwinkle(p, QPointF(791, 46), 6, QColor(255, 250, 220, 230));
+    drawTwinkle(p, QPointF(674, 10), 6, QColor(255, 250, 220, 230));
+    drawTwinkle(p, QPointF(793, 35), 5, QColor(255, 250, 220, 230));
 
-    // The marker columns.
+    // The marker columns, from the top-left corner down on the left, below the name plate on the right.
     for (double x : {4.0, 739.0}) {
+        const double top = x < 100 ? 2.5 : 45.5;
         p.setPen(QPen(QColor(0xb8, 0x86, 0x10, 160), 1.0));
         p.setBrush(QColor(0x05, 0x02, 0x10, 170));
-        p.drawRoundedRect(QRectF(x + 0.5, 43.5, 54, 418), 6, 6);
+        p.drawRoundedRect(QRectF(x + 0.5, top, 54, 461.5 - top), 6, 6);
     }
 
     // The reel frame: a gold rim round a dark well, the reel windows black inside it.
