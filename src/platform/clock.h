@@ -19,6 +19,12 @@ public:
     virtual void sleep(int ms) = 0;
     // Lets pending events run once: queued calls, due timer ticks, input.
     virtual void doEvents() = 0;
+    // Lets events run for up to ms, sleeping while none is pending; for waits that let the window live
+    // without spinning the processor. The default is one pass.
+    virtual void waitForEvents(int ms) {
+        (void)ms;
+        doEvents();
+    }
     // Queues fn to run once the current handler has returned to the event loop (never nested in it).
     virtual void post(std::function<void()> fn) = 0;
 

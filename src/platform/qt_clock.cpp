@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
@@ -20,6 +21,13 @@ void QtClock::sleep(int ms) {
 
 void QtClock::doEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtClock::waitForEvents(int ms) {
+    // A nested loop that ends after ms: events run as they come, and the thread sleeps in between.
+    QEventLoop loop;
+    QTimer::singleShot(ms > 0 ? ms : 0, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void QtClock::post(std::function<void()> fn) {

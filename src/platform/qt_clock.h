@@ -21,6 +21,7 @@ public:
     std::int64_t nowMs() const override { return elapsed_.elapsed(); }
     void sleep(int ms) override;
     void doEvents() override;
+    void waitForEvents(int ms) override;
     void post(std::function<void()> fn) override;
     int startTimer(int intervalMs, std::function<void()> tick) override;
     void stopTimer(int id) override;

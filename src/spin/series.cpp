@@ -1,7 +1,5 @@
 // The free-spin series: its award with the wait, the close of a free game, the end of the series and
 // the timer that starts each next free game; and what closing the window owes the player.
-#include <QLocale>
-
 #include "platform/checked.h"
 #include "spin/core/engine.h"
 #include "spin/core/tables.h"
@@ -12,10 +10,6 @@ namespace tarvos {
 
 namespace {
 
-QString dollars(i32 credits) {
-    return amount::dollars(credits, QLocale().decimalPoint());
-}
-
 QString remainingText(int count) {
     return QStringLiteral("     Freespins Remaining =  ") + QString::number(count);
 }
@@ -23,7 +17,7 @@ QString remainingText(int count) {
 // The series total in credits and dollars, and the game's own win beside it.
 void showSeriesTotal(Tarvos &w) {
     w.LABWIN->setCaption(amount::plain(w.series.freespinwin));
-    w.lblwin->setCaption(dollars(w.series.freespinwin));
+    w.lblwin->setCaption(amount::dollars(w.series.freespinwin));
     w.Lblcurrentwin->setCaption(amount::plain(w.game.thiswin));
 }
 
@@ -35,7 +29,7 @@ void Tarvos::awardfreespins() {
     // lasts between 2 and 3 seconds.
     const std::int64_t from = services.clock.wholeSeconds();
     while (services.clock.wholeSeconds() < from + spin::awardwaitseconds)
-        services.clock.doEvents();
+        services.clock.waitForEvents(spin::awardwaitslice);
 
     const i16 announced = spin::award(series, profile, game.thiswin, game.scattercount);
     winpending = false;

@@ -1,25 +1,15 @@
 // The win counter: rolls a paid game's win up in lblwin, or, inside a free-spin series, shows the
 // series total and starts the timer of the next free game.
-#include <QLocale>
-
 #include "windisplay/core/wincount.h"
 #include "window/core/amount.h"
 #include "window/tarvos.h"
 
 namespace tarvos {
 
-namespace {
-
-QString dollarsof(i32 credits) {
-    return amount::dollars(credits, QLocale().decimalPoint());
-}
-
-} // namespace
-
 void Tarvos::TimerwincounterTimer() {
     if (series.freespinmode == -1) {
         LABWIN->setCaption(amount::plain(series.freespinwin));
-        lblwin->setCaption(dollarsof(series.freespinwin));
+        lblwin->setCaption(amount::dollars(series.freespinwin));
         Timerwincounter.stop();
         wincount.countvalue = 0;
         wincount.countstep = 0;
@@ -33,11 +23,11 @@ void Tarvos::TimerwincounterTimer() {
     const windisplay::CountTick tick =
         windisplay::counttick(wincount.countvalue, wincount.countstep, game.thiswin, profile.winroll);
     if (!tick.ended) {
-        lblwin->setCaption(dollarsof(tick.shown));
+        lblwin->setCaption(amount::dollars(tick.shown));
         return;
     }
     LABWIN->setCaption(amount::plain(game.thiswin));
-    lblwin->setCaption(dollarsof(game.thiswin));
+    lblwin->setCaption(amount::dollars(game.thiswin));
     refreshCreditMeters();
     Timerwincounter.stop();
 }

@@ -1,5 +1,4 @@
 // The coin and banknote buttons and the credit meters.
-#include <QLocale>
 
 #include "platform/checked.h"
 #include "window/core/amount.h"
@@ -23,7 +22,7 @@ QString limitText() {
 
 void Tarvos::refreshCreditMeters() {
     PANELBANK->setCaption(amount::plain(profile.bank));
-    Lblcredit->setCaption(amount::dollars(profile.bank, QLocale().decimalPoint()));
+    Lblcredit->setCaption(amount::dollars(profile.bank));
 }
 
 void Tarvos::COINSINClick() {

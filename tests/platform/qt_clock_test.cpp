@@ -78,3 +78,17 @@ TEST_F(QtClockTest, TimeOnlyMovesForward) {
 }
 
 } // namespace
+
+TEST_F(QtClockTest, AWaitForEventsRunsPostsAndTicksAndThenReturns) {
+    bool posted = false;
+    int ticks = 0;
+    Timer timer(clock, 1);
+    timer.setOnTick([&] { ++ticks; });
+    timer.start();
+    clock.post([&] { posted = true; });
+    const auto from = clock.nowMs();
+    while (clock.nowMs() < from + 30) clock.waitForEvents(10);
+    timer.stop();
+    EXPECT_TRUE(posted);
+    EXPECT_GT(ticks, 0);
+}

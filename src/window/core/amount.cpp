@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include <QLocale>
+
 namespace tarvos::amount {
 
 QString plain(std::int32_t credits) {
@@ -20,6 +22,10 @@ QString dollars(std::int32_t credits, const QString &decimalSeparator) {
     if (digits == QLatin1String("-0")) digits = QStringLiteral("0");
     digits.replace(QLatin1Char('.'), decimalSeparator);
     return QStringLiteral("$ ") + digits;
+}
+
+QString dollars(std::int32_t credits) {
+    return dollars(credits, QLocale().decimalPoint());
 }
 
 } // namespace tarvos::amount

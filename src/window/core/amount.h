@@ -15,4 +15,7 @@ QString plain(std::int32_t credits);
 // written with the given decimal separator: 1250 -> "$ 12.5", 5 -> "$ 0.05", 0 -> "$ 0".
 QString dollars(std::int32_t credits, const QString &decimalSeparator);
 
+// The dollar form with the decimal separator of the user's locale, as every meter shows it.
+QString dollars(std::int32_t credits);
+
 } // namespace tarvos::amount
