@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "platform/qt_settings.h"
 #include "system_env.h"
@@ -84,6 +86,25 @@ protected:
         return {};
     }
 
+    // A value of a section of the stored file; empty when missing.
+    QString storedValue(const QString &section, const QString &key) const {
+        QFile file(home.filePath("config/tarvos.ini"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        for (const auto &s : IniSettingsStore::parse(file.readAll()))
+            if (s.name == section)
+                for (const auto &[k, value] : s.entries)
+                    if (k == key) return value;
+        return {};
+    }
+
+    // A picture of the game window as the X server shows it.
+    QImage grab() const {
+        QProcess import;
+        import.start("import", {"-display", display, "-window", window, "png:-"});
+        import.waitForFinished(15000);
+        return QImage::fromData(import.readAllStandardOutput(), "PNG");
+    }
+
     QString display;
     QTemporaryDir home;
     QProcess game;
@@ -151,5 +172,66 @@ TEST_F(GameUnderX, ATerminationSignalClosesTheGameThroughItsShutdown) {
     EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on SIGTERM";
     EXPECT_EQ(storedKeys("player1"), kProfileKeys);
 }
+
+// The game started on a stored profile of the test's own.
+class GameWithAProfile : public GameUnderX {
+protected:
+    void SetUp() override {
+        QDir().mkpath(home.filePath("config"));
+        QFile ini(home.filePath("config/tarvos.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(IniSettingsStore::serialize(
+            {{"player1", {{"soundonoff", "0"}, {"machinepay", "5"}, {"reelspeed", "1"}, {"bank", "1000"}}}}));
+        ini.close();
+        GameUnderX::SetUp();
+    }
+};
+
+#ifdef TARVOS_HAVE_X11
+TEST_F(GameWithAProfile, ABetOfOneOnTwentyFiveLinesPlaysOneGameAndTheStoredProfileBooksItsStakeAndWin) {
+    // Where the window's client area starts below the menu bar, from the window's height.
+    const QString geometry = runTool("xdotool", {"getwindowgeometry", window});
+    const auto size = QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(geometry);
+    ASSERT_TRUE(size.hasMatch()) << geometry.toStdString();
+    const int menuBar = size.captured(2).toInt() - 557;
+    // play(1), the bet of 1 a line: 600, 7590 twips, 1320 x 615.
+    const QRect bet(600 / 15, 7590 / 15 + menuBar, 1320 / 15, 615 / 15);
+    const QImage idle = grab().copy(bet);
+    ASSERT_FALSE(idle.isNull()) << "no screenshot";
+
+    runTool("xdotool", {"mousemove", "--window", window, QString::number(bet.center().x()),
+                        QString::number(bet.center().y()), "click", "1"});
+    // The bet buttons are locked while the game runs and unlocked when it has ended.
+    const auto betButtonIs = [&](bool asAtRest, int timeoutMs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            if ((grab().copy(bet) == idle) == asAtRest) return true;
+            QThread::msleep(100);
+        }
+        return false;
+    };
+    EXPECT_TRUE(betButtonIs(false, 5000)) << "the game did not start";
+    EXPECT_TRUE(betButtonIs(true, 30000)) << "the game did not end";
+
+    const QImage shot = grab();
+    ASSERT_FALSE(shot.isNull()) << "no screenshot";
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 4)
+        for (int x = 0; x < shot.width(); x += 4)
+            colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 20) << "the window after the game is blank";
+
+    ASSERT_TRUE(sendDeleteWindow(display, window.toULong()));
+    EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on its close box";
+    EXPECT_EQ(storedValue("player1", "games"), "1") << iniText().toStdString();
+    EXPECT_EQ(storedValue("player1", "wager"), "25");
+    bool isNumber = false;
+    const int total = storedValue("player1", "total").toInt(&isNumber);
+    ASSERT_TRUE(isNumber) << iniText().toStdString();
+    EXPECT_GE(total, 0);
+    EXPECT_EQ(storedValue("player1", "bank"), QString::number(1000 - 25 + total));
+}
+#endif
 
 } // namespace
