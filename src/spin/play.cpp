@@ -61,14 +61,8 @@ void Tarvos::playClick(int index) {
     if (index < 1 || index > 6) return;
 
     if (series.freespinmode != -1) {
-        autoplay.counttimes = 0;
-        frames = Frames{};
-        game.currentline = 0;
+        spin::resetpaidgame(game, autoplay, frames, gamble, series, wincount);
         autoplayon->setEnabled(false);
-        gamble.lastcollected = 0;
-        gamble.atrisk = 0;
-        series.freespinwin = 0;
-        wincount.countvalue = 0;
         if (series.freespinsplayed >= series.freespins) {
             stake.betperline = spin::betvalues[index];
             if (profile.bank < spin::stakeof(stake)) {

@@ -338,19 +338,24 @@ std::array<int, 2> stopsounds(int reel, const LastGame &last, i16 freespinmode, 
 // ---------------------------------------------------------------------------------------------------------
 // A headless game
 
+void resetpaidgame(LastGame &last, Autoplay &autoplay, Frames &frames, Gamble &gamble, Series &series,
+                   WinCount &count) {
+    autoplay.counttimes = 0;
+    frames = Frames{};
+    last.currentline = 0;
+    gamble.lastcollected = 0;
+    gamble.atrisk = 0;
+    series.freespinwin = 0;
+    count.countvalue = 0;
+}
+
 PlayTally playpaidgame(HeadlessTable &table, platform::Random &random) {
     PlayTally tally;
     const GameRefs game = table.refs();
     LastGame &last = table.last;
     Series &series = table.series;
 
-    // The resets of a paid game's start.
-    table.autoplay.counttimes = 0;
-    last.currentline = 0;
-    table.gamble.lastcollected = 0;
-    table.gamble.atrisk = 0;
-    series.freespinwin = 0;
-    table.count.countvalue = 0;
+    resetpaidgame(last, table.autoplay, table.frames, table.gamble, series, table.count);
     startgame(last);
 
     tally.draws += rundraws(game, random);

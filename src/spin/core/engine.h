@@ -51,6 +51,11 @@ std::array<Symbol, rows> reelwindow(int reel, int stop);
 // A reel stop 1 to 22: one draw from the random source.
 i16 drawstop(platform::Random &random);
 
+// The value resets at the start of a paid game: `counttimes`, the animation frames, `currentline`,
+// `lastcollected`, `atrisk`, `freespinwin` and `countvalue`.
+void resetpaidgame(LastGame &last, Autoplay &autoplay, Frames &frames, Gamble &gamble, Series &series,
+                   WinCount &count);
+
 // The resets of every game before its draw: `scatterpos` and `linematch` of all reels and lines.
 void startgame(LastGame &last);
 
