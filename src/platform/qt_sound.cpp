@@ -64,7 +64,9 @@ constexpr qsizetype kCacheBytes = 48 * 1024 * 1024;
 class SoundWorker final : public QObject {
 public:
     void play(const QByteArray &wav, bool loop) {
-        stop();
+        // Every sound gets an output of its own: restarting one that has played out is unreliable
+        // on some sound servers (it goes active and stays silent).
+        dropSink();
         const QByteArray pcm = converted(wav);
         if (pcm.isEmpty() || !ensureSink()) return;
         source_.setSound(channels_ == 1 ? pcm : toStereo(pcm), loop);
@@ -115,7 +117,7 @@ private:
         return stereo;
     }
 
-    // The output on the default device, made on first use and again after it failed. No device: none.
+    // An output on the default device for the next sound. No device: none.
     bool ensureSink() {
         if (sink_) return true;
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -129,14 +131,20 @@ private:
         channels_ = format.channelCount();
         sink_ = std::make_unique<QAudioSink>(device, format);
         sink_->setBufferSize(format.bytesForDuration(kBufferMs * 1000));
-        QObject::connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-            // A sound that has played out releases the output; a broken one is made afresh next time.
-            if (!sink_) return;
-            if (state == QAudio::IdleState) sink_->stop();
-            if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError &&
-                sink_->error() != QAudio::UnderrunError)
-                QMetaObject::invokeMethod(
-                    this, [this] { dropSink(); }, Qt::QueuedConnection);
+        QAudioSink *const sink = sink_.get();
+        QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
+            // A sound that has played out, or an output that broke, is released; the next sound makes a
+            // new one. Later, not inside the output's own signal, and only if no newer output took its place.
+            const bool done = state == QAudio::IdleState ||
+                              (state == QAudio::StoppedState && sink->error() != QAudio::NoError &&
+                               sink->error() != QAudio::UnderrunError);
+            if (!done) return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, sink] {
+                    if (sink_.get() == sink) dropSink();
+                },
+                Qt::QueuedConnection);
         });
         return true;
     }
