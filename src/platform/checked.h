@@ -11,7 +11,7 @@ template <typename T> constexpr bool fits(std::int64_t v) {
 }
 
 // target += amount, unless the sum leaves T's range; returns whether it was applied.
-template <typename T> constexpr bool checkedAdd(T& target, std::int64_t amount) {
+template <typename T> constexpr bool checkedAdd(T &target, std::int64_t amount) {
     const std::int64_t sum = static_cast<std::int64_t>(target) + amount;
     if (!fits<T>(sum)) return false;
     target = static_cast<T>(sum);
@@ -19,7 +19,7 @@ template <typename T> constexpr bool checkedAdd(T& target, std::int64_t amount) 
 }
 
 // target = a * b, unless the product leaves T's range; returns whether it was applied.
-template <typename T> constexpr bool checkedMul(T& target, std::int64_t a, std::int64_t b) {
+template <typename T> constexpr bool checkedMul(T &target, std::int64_t a, std::int64_t b) {
     const std::int64_t product = a * b;
     if (!fits<T>(product)) return false;
     target = static_cast<T>(product);

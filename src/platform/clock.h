@@ -38,10 +38,10 @@ public:
 // Enabling a stopped timer starts its countdown afresh; enabling a running one changes nothing.
 class Timer {
 public:
-    Timer(Clock& clock, int intervalMs, std::function<void()> onTick = {});
+    Timer(Clock &clock, int intervalMs, std::function<void()> onTick = {});
     ~Timer();
-    Timer(const Timer&) = delete;
-    Timer& operator=(const Timer&) = delete;
+    Timer(const Timer &) = delete;
+    Timer &operator=(const Timer &) = delete;
 
     void setOnTick(std::function<void()> onTick) { onTick_ = std::move(onTick); }
     void setEnabled(bool on);
@@ -53,7 +53,7 @@ public:
 private:
     void fire();
 
-    Clock& clock_;
+    Clock &clock_;
     int intervalMs_;
     std::function<void()> onTick_;
     int id_ = 0;          // scheduler id while enabled, 0 while stopped

@@ -12,12 +12,12 @@ class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     // Information icon, one OK button; returns when closed.
-    virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
     // Question with Yes and No; true for Yes.
-    virtual bool yesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual bool yesNo(QWidget *parent, const QString &title, const QString &text) = 0;
 };
 
 // The text as a box shows it: a carriage return not followed by a line feed becomes a line feed.
-QString displayText(const QString& text);
+QString displayText(const QString &text);
 
 } // namespace tarvos::platform

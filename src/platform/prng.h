@@ -1,11 +1,11 @@
 // The game's one random generator: seeded once, then every draw is independent and uniform.
 #pragma once
 
-#include "platform/random.h"
-
 #include <chrono>
 #include <cstdint>
 #include <random>
+
+#include "platform/random.h"
 
 namespace tarvos::platform {
 
@@ -16,8 +16,8 @@ public:
     // A seed from the system's entropy source mixed with a high-resolution clock reading.
     static std::uint64_t freshSeed() {
         std::random_device device;
-        const auto ticks = static_cast<std::uint64_t>(
-            std::chrono::high_resolution_clock::now().time_since_epoch().count());
+        const auto ticks =
+            static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
         return (static_cast<std::uint64_t>(device()) << 32 ^ device()) ^ (ticks * 0x9E3779B97F4A7C15ull);
     }
 

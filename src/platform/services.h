@@ -14,15 +14,15 @@
 namespace tarvos::platform {
 
 struct Services {
-    Clock& clock;
-    SettingsStore& settings;
-    SoundPlayer& sound;
-    DisplayModes& display;
-    Screen& screen;
-    MessageBoxes& messages;
-    Random& random;
-    Shell& shell;
-    Lifetime& lifetime;
+    Clock &clock;
+    SettingsStore &settings;
+    SoundPlayer &sound;
+    DisplayModes &display;
+    Screen &screen;
+    MessageBoxes &messages;
+    Random &random;
+    Shell &shell;
+    Lifetime &lifetime;
 };
 
 } // namespace tarvos::platform

@@ -8,7 +8,7 @@ namespace tarvos::platform {
 class Shell {
 public:
     virtual ~Shell() = default;
-    virtual void openUrl(const QString& url) = 0;
+    virtual void openUrl(const QString &url) = 0;
 };
 
 } // namespace tarvos::platform

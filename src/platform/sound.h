@@ -10,7 +10,7 @@ public:
     virtual ~SoundPlayer() = default;
     // Stops whatever plays and starts wav (a whole RIFF/WAVE image). loop repeats it until the next play.
     // An empty or unplayable image is silence; nothing is reported.
-    virtual void play(const QByteArray& wav, bool loop) = 0;
+    virtual void play(const QByteArray &wav, bool loop) = 0;
     virtual void stop() = 0;
 };
 

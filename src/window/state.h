@@ -2,10 +2,10 @@
 // directly; the grouping only says which part of the game a value belongs to.
 #pragma once
 
-#include <QString>
-
 #include <array>
 #include <cstdint>
+
+#include <QString>
 
 namespace tarvos {
 
@@ -35,23 +35,23 @@ struct Stake {
 
 // The last game drawn and evaluated. Arrays are indexed from 1 (element 0 unused).
 struct LastGame {
-    i32 thiswin = 0;                  // the game's win
-    i16 scattercount = 0;             // scatters plus wilds in view
-    std::array<i16, 6> scatterpos{};  // per reel the cellid of its scatter, 0 for none
-    std::array<i16, 6> wildpos{};     // per reel the cellid of its wild, 0 for none
-    std::array<i16, 26> linematch{};  // per line the number of symbols in its win
-    std::array<i16, 26> winline{};    // per line its number when it won, else 0
-    i16 currentline = 0;              // the line being evaluated or shown
-    std::array<i32, 6> stops{};       // the reel stops 1 to 22 of the standing draw
+    i32 thiswin = 0;                 // the game's win
+    i16 scattercount = 0;            // scatters plus wilds in view
+    std::array<i16, 6> scatterpos{}; // per reel the cellid of its scatter, 0 for none
+    std::array<i16, 6> wildpos{};    // per reel the cellid of its wild, 0 for none
+    std::array<i16, 26> linematch{}; // per line the number of symbols in its win
+    std::array<i16, 26> winline{};   // per line its number when it won, else 0
+    i16 currentline = 0;             // the line being evaluated or shown
+    std::array<i32, 6> stops{};      // the reel stops 1 to 22 of the standing draw
 };
 
 // The free-spin series.
 struct Series {
-    i16 freespinmode = 0;    // -1 while a series runs, else 0
-    i16 freespins = 0;       // games of the series, counting the game that awarded it
+    i16 freespinmode = 0; // -1 while a series runs, else 0
+    i16 freespins = 0;    // games of the series, counting the game that awarded it
     i16 freespinsplayed = 0;
-    i32 freespinwin = 0;     // running total of the series
-    i16 multiplier = 1;      // 2, 3, 5 or 10 in a free game with a wild in view, else 1
+    i32 freespinwin = 0; // running total of the series
+    i16 multiplier = 1;  // 2, 3, 5 or 10 in a free game with a wild in view, else 1
 };
 
 // The win counter.

@@ -87,7 +87,8 @@ TEST_F(QtClockTest, AWaitForEventsRunsPostsAndTicksAndThenReturns) {
     timer.start();
     clock.post([&] { posted = true; });
     const auto from = clock.nowMs();
-    while (clock.nowMs() < from + 30) clock.waitForEvents(10);
+    while (clock.nowMs() < from + 30)
+        clock.waitForEvents(10);
     timer.stop();
     EXPECT_TRUE(posted);
     EXPECT_GT(ticks, 0);

@@ -199,7 +199,8 @@ TEST_F(SoundOnTheSink, EverySoundIsHeardAlsoAfterTheOneBeforeHasPlayedOut) {
     ASSERT_GE(start, 0) << "nothing was heard";
     std::string onsets; // where sounds began, for the failure message
     for (std::size_t w = 1; w < ws.size(); ++w)
-        if (ws[w].rms > kLoud && ws[w - 1].rms <= kLoud) onsets += std::to_string(int(w) * kWindowMs) + " ms ";
+        if (ws[w].rms > kLoud && ws[w - 1].rms <= kLoud)
+            onsets += std::to_string(int(w) * kWindowMs) + " ms ";
     for (int i = 1; i < kPlays; ++i) {
         // Each sound starts about kApartMs after the one before; allow for the output's latency.
         bool heard = false;

@@ -416,10 +416,10 @@ inline constexpr i16 quietautodelay = 40; // the pause of every game with the so
 // ---------------------------------------------------------------------------------------------------------
 // Counts and pauses of the spin engine (the timer intervals are in window/core/intervals.h)
 
-inline constexpr i16 respinticks = 50;            // the next free game comes once `counttimes` exceeds this
-inline constexpr i16 collectautodelay = 50;       // `autodelay` after a series is collected
-inline constexpr int awardwaitseconds = 3;        // the award wait, in whole seconds of the clock
-inline constexpr int awardwaitslice = 10;         // ms of events let run between looks at the clock
+inline constexpr i16 respinticks = 50;      // the next free game comes once `counttimes` exceeds this
+inline constexpr i16 collectautodelay = 50; // `autodelay` after a series is collected
+inline constexpr int awardwaitseconds = 3;  // the award wait, in whole seconds of the clock
+inline constexpr int awardwaitslice = 10;   // ms of events let run between looks at the clock
 inline constexpr i16 counttimeslimit = std::numeric_limits<i16>::max(); // `counttimes` stops here
 
 // ---------------------------------------------------------------------------------------------------------
