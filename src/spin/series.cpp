@@ -123,7 +123,12 @@ void Tarvos::creditOwedToPlayer() {
     }
     platform::checkedAdd(profile.bank, series.freespinwin);
     series.freespinwin = 0;
-    // The gamble's share (the amount at risk on an open panel) is added here.
+    // The amount at risk on an open panel. atrisk is emptied rather than the mark, so a second run of
+    // the exit steps, or a restored copy after a cancelled session end, books it exactly once.
+    if (stakeheld) {
+        profile.bank = gamble::collectedBank(profile.bank, gamble.atrisk);
+        gamble.atrisk = 0;
+    }
 }
 
 } // namespace tarvos

@@ -5,7 +5,6 @@
 namespace tarvos {
 
 void Tarvos::paylineClick(int) {}
-void Tarvos::doublebuttonClick() {}
 void Tarvos::linMouseMove(int) {}
 void Tarvos::Btnreturn2gameClick() {}
 // The running game's stake and win stay with its player: no command acts while a game is in progress.

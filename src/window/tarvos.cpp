@@ -283,6 +283,7 @@ void Tarvos::buildControls() {
     pandouble->setObjectName(QStringLiteral("pandouble"));
     place(pandouble, layout::pandouble);
     pandouble->hide();
+    buildGamblePanel();
 }
 
 void Tarvos::loadPictureLists() {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "gamble/core/rules.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/services.h"
@@ -16,6 +17,7 @@
 
 class QAction;
 class QCloseEvent;
+class QFrame;
 
 namespace tarvos {
 
@@ -152,6 +154,34 @@ public:
     // Puts the line the flash left on show at rest: its six segments hidden, its markers shown.
     void clearLineFlash();
     // --- end of win display ------------------------------------------------------------------------
+
+    // --- gamble ------------------------------------------------------------------------------------
+    void betredClick();
+    void betblackClick();
+    void suitbetClick(int index);
+    void cancelbetClick();
+    // One card drawn on the open panel for the bet, with its win or loss.
+    void drawcard(const gamble::Bet &bet);
+    // Creates the contents of pandouble (called once by buildControls).
+    void buildGamblePanel();
+    i16 gamblecount = 0;    // draws of the run: 1 to 10, then 6 to 10 again; never saved
+    bool stakeheld = false; // the panel holds atrisk for the player: opened and neither lost nor collected
+    bool drawing = false;   // a draw is running; the panel's buttons are not taken again meanwhile
+    platform::PictureBox *pandoubleground = nullptr; // the panel's background picture
+    platform::Label *risklab = nullptr;
+    platform::Label *lblsuit = nullptr;
+    platform::Label *lblblackred = nullptr;
+    platform::Label *Lblpasthistory = nullptr;
+    std::array<platform::PictureButton *, 5> suitbet{}; // suit bets 1 to 4
+    QFrame *piccardholderframe = nullptr;               // the single border of the card place
+    platform::ImageBox *piccardholder = nullptr;
+    platform::PictureButton *betred = nullptr;
+    platform::PictureButton *betblack = nullptr;
+    platform::PictureButton *cancelbet = nullptr;
+    std::array<platform::PictureButton *, 6> historypic{}; // the strip, buttons 1 to 5
+    platform::ImageBox *gamblewin = nullptr;
+    platform::ImageBox *gamblelose = nullptr;
+    // --- end of gamble -----------------------------------------------------------------------------
 
     // Controls. Arrays are indexed from 1 (element 0 unused).
     platform::Surface *surface = nullptr; // the client area: background picture and line shapes
