@@ -19,9 +19,6 @@ void Tarvos::mnuptbleClick() {
 void Tarvos::MnupaylinesClick() {
     if (gameInProgress() || !pandouble->isHidden()) return;
 }
-void Tarvos::mnuplayerClick() {
-    if (gameInProgress() || series.freespinmode == -1 || !pandouble->isHidden()) return;
-}
 void Tarvos::mnuhelpClick() {}
 void Tarvos::keyPress(int &) {}
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include "gamble/core/rules.h"
@@ -20,6 +21,10 @@ class QCloseEvent;
 class QFrame;
 
 namespace tarvos {
+
+namespace options {
+class FrmTarvosOptions;
+}
 
 class Tarvos : public QMainWindow {
     Q_OBJECT
@@ -154,6 +159,10 @@ public:
     // Puts the line the flash left on show at rest: its six segments hidden, its markers shown.
     void clearLineFlash();
     // --- end of win display ------------------------------------------------------------------------
+
+    // --- options dialog ----------------------------------------------------------------------------
+    QPointer<options::FrmTarvosOptions> frmtarvosoptions; // the open options dialog, null while closed
+    // --- end of options dialog ---------------------------------------------------------------------
 
     // --- gamble ------------------------------------------------------------------------------------
     void betredClick();
