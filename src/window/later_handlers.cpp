@@ -8,18 +8,9 @@ void Tarvos::paylineClick(int) {}
 void Tarvos::linMouseMove(int) {}
 void Tarvos::Btnreturn2gameClick() {}
 // The running game's stake and win stay with its player: no command acts while a game is in progress.
-// A free-spin series holds off about, Paytable and Options between its games too; an open gamble holds
-// off Options and PayLines.
-void Tarvos::mnuaboutClick() {
-    if (gameInProgress() || series.freespinmode == -1) return;
-}
-void Tarvos::mnuptbleClick() {
-    if (gameInProgress() || series.freespinmode == -1) return;
-}
+// An open gamble holds off PayLines.
 void Tarvos::MnupaylinesClick() {
     if (gameInProgress() || !pandouble->isHidden()) return;
 }
-void Tarvos::mnuhelpClick() {}
-void Tarvos::keyPress(int &) {}
 
 } // namespace tarvos

@@ -160,6 +160,11 @@ public:
     void clearLineFlash();
     // --- end of win display ------------------------------------------------------------------------
 
+    // --- menus -------------------------------------------------------------------------------------
+    QPointer<QWidget> abouttarvos; // the about box (AboutTarvos) while it is loaded
+    QPointer<QWidget> tarvospays;  // the pay-table dialog (TarvosPays) while it is loaded
+    // --- end of menus ------------------------------------------------------------------------------
+
     // --- options dialog ----------------------------------------------------------------------------
     QPointer<options::FrmTarvosOptions> frmtarvosoptions; // the open options dialog, null while closed
     // --- end of options dialog ---------------------------------------------------------------------
