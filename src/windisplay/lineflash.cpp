@@ -19,6 +19,20 @@ QColor colourof(windisplay::BgrColour c) {
 
 } // namespace
 
+void Tarvos::drawLinePath(const windisplay::LinePath &path, windisplay::BgrColour colour, bool visible) {
+    for (int i = 1; i <= path.count; ++i) {
+        const windisplay::Segment &s = path.segments[static_cast<std::size_t>(i - 1)];
+        Lineflash[i]->setEnds(s.x1, s.y1, s.x2, s.y2);
+    }
+    for (int i = 1; i <= path.count; ++i) {
+        Lineflash[i]->setColour(colourof(colour));
+        Lineflash[i]->setVisible(visible);
+    }
+    // Segments of a longer line shown before belong to no part of this one.
+    for (int i = path.count + 1; i <= windisplay::maxsegments; ++i)
+        Lineflash[i]->setVisible(false);
+}
+
 void Tarvos::clearLineFlash() {
     for (int i = 1; i <= windisplay::maxsegments; ++i)
         Lineflash[i]->setVisible(false);
@@ -46,16 +60,7 @@ void Tarvos::tmrlineflashTimer() {
     flashline = static_cast<i16>(n);
 
     const windisplay::LinePath &path = windisplay::linepath[static_cast<std::size_t>(n)];
-    const QColor colour = colourof(path.flash);
-    for (int i = 1; i <= path.count; ++i) {
-        const windisplay::Segment &s = path.segments[static_cast<std::size_t>(i - 1)];
-        Lineflash[i]->setEnds(s.x1, s.y1, s.x2, s.y2);
-        Lineflash[i]->setColour(colour);
-        Lineflash[i]->setVisible(tick.on);
-    }
-    // Segments of a longer line shown before belong to no part of this one.
-    for (int i = path.count + 1; i <= windisplay::maxsegments; ++i)
-        Lineflash[i]->setVisible(false);
+    drawLinePath(path, path.flash, tick.on);
 
     lin[n]->setVisible(!tick.on);
     if (n == 1) lin[windisplay::secondlinemarker]->setVisible(!tick.on);

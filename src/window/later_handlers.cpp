@@ -4,13 +4,7 @@
 
 namespace tarvos {
 
-void Tarvos::paylineClick(int) {}
-void Tarvos::linMouseMove(int) {}
-void Tarvos::Btnreturn2gameClick() {}
 // The running game's stake and win stay with its player: no command acts while a game is in progress.
 // An open gamble holds off PayLines.
-void Tarvos::MnupaylinesClick() {
-    if (gameInProgress() || !pandouble->isHidden()) return;
-}
 
 } // namespace tarvos

@@ -13,6 +13,7 @@
 #include "platform/controls.h"
 #include "platform/services.h"
 #include "spin/core/engine.h"
+#include "windisplay/core/linepath.h"
 #include "window/sounds.h"
 #include "window/state.h"
 
@@ -158,6 +159,9 @@ public:
     i16 flashline = 0; // the line whose segments and markers the flash set last, 0 for none
     // Puts the line the flash left on show at rest: its six segments hidden, its markers shown.
     void clearLineFlash();
+    // Draws a pay line on Lineflash(1) to Lineflash(count) in colour, shown or hidden, and hides the
+    // segments beyond it; the winning-line flash and the pay-line view draw with it.
+    void drawLinePath(const windisplay::LinePath &path, windisplay::BgrColour colour, bool visible);
     // --- end of win display ------------------------------------------------------------------------
 
     // --- menus -------------------------------------------------------------------------------------
