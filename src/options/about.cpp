@@ -20,10 +20,10 @@ const QString kTitle = QStringLiteral("Slots_Tarvos  v1.0\nA five-reel slot mach
 
 } // namespace
 
-AboutTarvos::AboutTarvos(QWidget &mainwindow, platform::Shell &shell)
+AboutTarvos::AboutTarvos(QWidget &mainwindow, platform::Shell &shell, platform::MessageBoxes &messages)
     : QDialog(nullptr,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      mainwindow_(&mainwindow), shell_(shell) {
+      mainwindow_(&mainwindow), shell_(shell), messages_(messages) {
     // No parent widget: a child window would be disabled together with the main window.
     setObjectName(QStringLiteral("abouttarvos"));
     setWindowTitle(QStringLiteral("About ") + QLatin1String(applicationtitle));
@@ -60,7 +60,7 @@ AboutTarvos::AboutTarvos(QWidget &mainwindow, platform::Shell &shell)
     cmdtolvik->setFont(platform::makeFont(QStringLiteral("Times New Roman"), 12, true));
     cmdtolvik->setCaption(QStringLiteral("Tolvik-Slots"));
     platform::placeTwips(cmdtolvik, 2400, 960, 2715, 333);
-    cmdtolvik->setOnClick([this] { ExecuteLink(shell_, QLatin1String(tolviksite)); });
+    cmdtolvik->setOnClick([this] { ExecuteLink(shell_, messages_, this, QLatin1String(tolviksite)); });
 
     // Kept above the game window and out of the task bar, like any dialog of its owner.
     create();

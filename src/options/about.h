@@ -10,6 +10,7 @@ namespace tarvos {
 
 namespace platform {
 class Label;
+class MessageBoxes;
 class PictureBox;
 class PictureButton;
 class Shell;
@@ -23,7 +24,7 @@ inline constexpr char applicationtitle[] = "slots_tarvos";
 class AboutTarvos : public QDialog {
     Q_OBJECT
 public:
-    AboutTarvos(QWidget &mainwindow, platform::Shell &shell);
+    AboutTarvos(QWidget &mainwindow, platform::Shell &shell, platform::MessageBoxes &messages);
 
     // Moves form to the top-left corner of the screen unless the main window is minimised or
     // maximised; its size stays.
@@ -41,6 +42,7 @@ public slots:
 private:
     QPointer<QWidget> mainwindow_; // enabled again when the box closes
     platform::Shell &shell_;       // opens the web site
+    platform::MessageBoxes &messages_; // reports a site that cannot be opened
 };
 
 } // namespace tarvos

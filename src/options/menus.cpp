@@ -39,7 +39,7 @@ void Tarvos::mnuaboutClick() {
     // A box that is closing is on its way out: every opening starts from a fresh one.
     auto *about = qobject_cast<AboutTarvos *>(abouttarvos.data());
     if (!about || about->isHidden()) {
-        about = new AboutTarvos(*this, services.shell);
+        about = new AboutTarvos(*this, services.shell, services.messages);
         abouttarvos = about;
     }
     about->show();

@@ -3,17 +3,22 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace tarvos {
 
 namespace platform {
+class MessageBoxes;
 class Shell;
-}
+} // namespace platform
 
 // The maker's web site, opened by the about box's site button.
 inline constexpr char tolviksite[] = "https://www.tolvik-slots.example/";
 
 // Hands the address to the desktop (never to a command line), with the busy pointer while the
-// desktop takes the request and the default arrow afterwards.
-void ExecuteLink(platform::Shell &shell, const QString &address);
+// desktop takes the request and the default arrow afterwards; a request that fails is reported in a
+// plain box over `parent`.
+void ExecuteLink(platform::Shell &shell, platform::MessageBoxes &messages, QWidget *parent,
+                 const QString &address);
 
 } // namespace tarvos

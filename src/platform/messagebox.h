@@ -13,7 +13,10 @@ public:
     virtual ~MessageBoxes() = default;
     // Information icon, one OK button; returns when closed.
     virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
-    // Question with Yes and No; true for Yes.
+    // No icon, one OK button; returns when closed.
+    virtual void plain(QWidget *parent, const QString &title, const QString &text) = 0;
+    // The critical (stop) icon, Yes and No with No as the default button, for a question whose Yes
+    // cannot be undone; true for Yes.
     virtual bool yesNo(QWidget *parent, const QString &title, const QString &text) = 0;
 };
 

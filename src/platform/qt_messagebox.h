@@ -8,6 +8,7 @@ namespace tarvos::platform {
 class QtMessageBoxes final : public MessageBoxes {
 public:
     void information(QWidget *parent, const QString &title, const QString &text) override;
+    void plain(QWidget *parent, const QString &title, const QString &text) override;
     bool yesNo(QWidget *parent, const QString &title, const QString &text) override;
 };
 

@@ -5,9 +5,14 @@
 
 namespace tarvos::platform {
 
-void QtShell::openUrl(const QString &url) {
-    // A failure (no browser, no desktop) is silent: the game goes on.
-    QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode));
+namespace {
+constexpr int kNoHandler = 2;
+} // namespace
+
+int QtShell::openUrl(const QString &url) {
+    // The desktop reports no error number of its own; 2 (no such file) stands for "nothing on this
+    // desktop could open the address".
+    return QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode)) ? 0 : kNoHandler;
 }
 
 } // namespace tarvos::platform

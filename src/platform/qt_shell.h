@@ -7,7 +7,7 @@ namespace tarvos::platform {
 
 class QtShell final : public Shell {
 public:
-    void openUrl(const QString &url) override;
+    int openUrl(const QString &url) override;
 };
 
 } // namespace tarvos::platform

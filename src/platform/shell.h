@@ -8,7 +8,8 @@ namespace tarvos::platform {
 class Shell {
 public:
     virtual ~Shell() = default;
-    virtual void openUrl(const QString &url) = 0;
+    // 0 when the desktop took the address; otherwise the number of the error.
+    virtual int openUrl(const QString &url) = 0;
 };
 
 } // namespace tarvos::platform

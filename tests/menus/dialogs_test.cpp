@@ -107,6 +107,21 @@ TEST_F(Dialogs, TheSiteButtonOpensTheMakersSiteAndLeavesTheArrowPointer) {
     EXPECT_TRUE(about()->isVisible()); // the box stays open
 }
 
+TEST_F(Dialogs, ASiteThatCannotBeOpenedIsReportedOnceInAPlainBoxWithTheErrorNumber) {
+    fakes.shell.error = 2;
+    w().mnuaboutClick();
+    fakes.messages.whileOpen = [](const auto &) { EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); };
+    about()->cmdtolvik->click();
+    ASSERT_EQ(fakes.messages.shown.size(), 1u);
+    const auto &box = fakes.messages.shown[0];
+    EXPECT_FALSE(box.hasIcon);
+    EXPECT_FALSE(box.isQuestion);
+    EXPECT_EQ(box.title, "ExecuteLink");
+    EXPECT_EQ(box.text, QStringLiteral("error Opening Link to ") + QString::fromLatin1(tolviksite) +
+                            QStringLiteral("\r\n\r\n2"));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(Dialogs, PaytableOpensAtTheTopLeftShowsTheScheduleAndHidesNotEnoughCredit) {
     w().profile.soundonoff = -1;
     w().pannomoney->show();

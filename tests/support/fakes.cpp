@@ -67,6 +67,11 @@ void FakeMessageBoxes::information(QWidget *parent, const QString &title, const 
     if (whileOpen) whileOpen(shown.back());
 }
 
+void FakeMessageBoxes::plain(QWidget *parent, const QString &title, const QString &text) {
+    shown.push_back({false, title, text, parent, false});
+    if (whileOpen) whileOpen(shown.back());
+}
+
 bool FakeMessageBoxes::yesNo(QWidget *parent, const QString &title, const QString &text) {
     shown.push_back({true, title, text, parent});
     if (whileOpen) whileOpen(shown.back());

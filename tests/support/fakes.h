@@ -117,12 +117,14 @@ public:
 class FakeMessageBoxes final : public platform::MessageBoxes {
 public:
     struct Shown {
-        bool isQuestion;
+        bool isQuestion; // the yes/no box (stop icon, No as default)
         QString title, text;
         QWidget *parent;
+        bool hasIcon = true; // false for a plain box
     };
 
     void information(QWidget *parent, const QString &title, const QString &text) override;
+    void plain(QWidget *parent, const QString &title, const QString &text) override;
     bool yesNo(QWidget *parent, const QString &title, const QString &text) override;
 
     std::vector<Shown> shown;
@@ -146,8 +148,12 @@ public:
 
 class FakeShell final : public platform::Shell {
 public:
-    void openUrl(const QString &url) override { opened.push_back(url); }
+    int openUrl(const QString &url) override {
+        opened.push_back(url);
+        return error;
+    }
     std::vector<QString> opened;
+    int error = 0; // what every request answers: 0 taken, else the error number
 };
 
 // Thrown by FakeLifetime::endProgram: the test sees the end, and nothing after it runs.
