@@ -73,7 +73,7 @@ public:
     void setKeyPreview(bool on) { keypreview.setEnabled(on); }
     bool KeyPreview() const { return keypreview.isEnabled(); }
 
-    // Handlers of the later parts of the game.
+    // Handlers of the other parts of the game, each defined in the folder of its part.
     void playClick(int index);
     void paylineClick(int index);
     void autoplayonClick();
