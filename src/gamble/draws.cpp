@@ -104,13 +104,7 @@ void Tarvos::drawcard(const gamble::Bet &bet) {
     refreshCreditMeters();
     LABWIN->setCaption(QStringLiteral("No Win"));
     lblwin->setCaption(QStringLiteral(" "));
-    for (int n = 1; n <= 5; ++n)
-        payline[n]->setEnabled(true);
-    for (int n = 1; n <= 6; ++n)
-        play[n]->setEnabled(true);
-    COINSIN->setEnabled(true);
-    setFocus();
-    setKeyPreview(true);
+    releaseGambleLocks();
     drawing = false;
 }
 

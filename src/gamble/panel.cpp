@@ -167,6 +167,10 @@ void Tarvos::cancelbetClick() {
     refreshCreditMeters();
     LABWIN->setCaption(amount::plain(gamble.atrisk));
     lblwin->setCaption(amount::dollars(gamble.atrisk));
+    releaseGambleLocks();
+}
+
+void Tarvos::releaseGambleLocks() {
     for (int n = 1; n <= 5; ++n)
         payline[n]->setEnabled(true);
     for (int n = 1; n <= 6; ++n)

@@ -182,6 +182,8 @@ public:
     void drawcard(const gamble::Bet &bet);
     // Creates the contents of pandouble (called once by buildControls).
     void buildGamblePanel();
+    // The end of a gamble, collected or lost: the line, bet and coin buttons and the keys are given back.
+    void releaseGambleLocks();
     i16 gamblecount = 0;    // draws of the run: 1 to 10, then 6 to 10 again; never saved
     bool stakeheld = false; // the panel holds atrisk for the player: opened and neither lost nor collected
     bool drawing = false;   // a draw is running; the panel's buttons are not taken again meanwhile
