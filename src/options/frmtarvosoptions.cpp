@@ -159,8 +159,18 @@ void FrmTarvosOptions::buildControls() {
     btnokplayer = command(Framemain, QStringLiteral("O.K. Close and save changes"), 180, 4280, 4335, 430,
                           [this] { btnokplayerClick(); });
 
-    // The settings frames; their captions are large, their buttons keep the dialog's font.
-    const QFont plain = font();
+    // The settings frames; their captions are large and blue, their buttons keep the dialog's font and
+    // text colour. Both are set on each button as explicit values: otherwise the button takes the
+    // frame's own.
+    QFont plain = font();
+    plain.setResolveMask(QFont::AllPropertiesResolved);
+    const QColor plainText = palette().color(QPalette::WindowText);
+    const auto keepDialogLook = [&](QWidget *inside) {
+        inside->setFont(plain);
+        QPalette p = inside->palette();
+        p.setColor(QPalette::WindowText, plainText);
+        inside->setPalette(p);
+    };
     Framecounter = frame(Framemain, QStringLiteral("Win Counter"), 4710, 330, 1600, 930);
     Framecounter->setFont(serif(11.25));
     colour(Framecounter, kBlue);
@@ -168,7 +178,7 @@ void FrmTarvosOptions::buildControls() {
     for (int n = 1; n <= 2; ++n) {
         wincounter[n] = option(Framecounter, *counter, QString(), 105, n == 1 ? 285 : 600, 1200, 250,
                                [this, n] { wincounterClick(n); });
-        wincounter[n]->setFont(plain);
+        keepDialogLook(wincounter[n]);
     }
 
     soundonof = frame(Framemain, QStringLiteral("toggle sound"), 4710, 1380, 1600, 1020);
@@ -185,7 +195,7 @@ void FrmTarvosOptions::buildControls() {
     for (int i = 0; i < 5; ++i) {
         setspeed[i] = option(Framespeed, *speed, QString::number(i + 1), 120 + i * 600, 360, 375, 300,
                              [this, i] { setspeedClick(i); });
-        setspeed[i]->setFont(plain);
+        keepDialogLook(setspeed[i]);
     }
     fastslow = label(Framespeed, 120, 720, 2895, 255);
     fastslow->setText(QStringLiteral("<<<Faster") + QString(23, QLatin1Char(' ')) +

@@ -1,3 +1,5 @@
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "options_fixture.h"
@@ -122,6 +124,25 @@ TEST_F(SettingsAndScreenSize, ControlsCarryTheirCaptions) {
     EXPECT_EQ(d->cmdlargescreen->text(), "Large Size 800X600");
     EXPECT_EQ(d->Amtpayout[2]->text(), "Dream Machine !!");
     EXPECT_EQ(d->sounds[2]->text(), " OFF");
+}
+
+// The large bold serif and the blue of a settings frame belong to its caption alone: the buttons and
+// the note inside keep the dialog's own font and text colour, or their captions no longer fit.
+TEST_F(SettingsAndScreenSize, ControlsInsideTheFramesKeepTheDialogsFontAndColour) {
+    FrmTarvosOptions *d = open();
+    const QFont dialogFont = d->font();
+    const QColor dialogText = d->palette().color(QPalette::WindowText);
+    const QList<QWidget *> inside{d->wincounter[1], d->wincounter[2], d->setspeed[0], d->setspeed[4],
+                                  d->cmdorigonal,    d->cmdlargescreen, d->Text1};
+    for (QWidget *widget : inside) {
+        SCOPED_TRACE(widget->metaObject()->className());
+        EXPECT_EQ(widget->font().family(), dialogFont.family());
+        EXPECT_EQ(widget->font().bold(), dialogFont.bold());
+        EXPECT_EQ(widget->font().pointSizeF(), dialogFont.pointSizeF());
+    }
+    for (QWidget *widget : {d->wincounter[2], d->setspeed[0]})
+        EXPECT_EQ(widget->palette().color(QPalette::WindowText), dialogText);
+    EXPECT_EQ(d->Framespeed->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 }
 
 } // namespace
