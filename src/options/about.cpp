@@ -15,7 +15,7 @@ constexpr int kDesignLeft = 2340;
 constexpr int kDesignTop = 1935;
 constexpr int kWidth = 5730;
 
-const QString kTitle = QStringLiteral("Slots_Tarvos  v1.0\nA five-reel slot machine for play money\n"
+const QString kTitle = QStringLiteral("Slots_Tarvos  v1.0\nFive reels for play money\n"
                                       "by Tolvik-Slots");
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
@@ -45,6 +46,19 @@ TEST_F(Dialogs, AboutOpensAtTheTopLeftWithItsCaptionSizeAndControlsAndDisablesTh
     EXPECT_EQ(about()->Label2->text(), "See More Slots At :-");
     EXPECT_EQ(about()->cmdtolvik->caption(), "Tolvik-Slots");
     EXPECT_EQ(sounds(), std::vector<int>{126});
+}
+
+// The name, version and credits are read in full: no line runs past the label's edge or bottom.
+TEST_F(Dialogs, TheAboutBoxTitleFitsItsLabel) {
+    w().mnuaboutClick();
+    ASSERT_NE(about(), nullptr);
+    const QFontMetrics metrics(about()->lblTitle->font());
+    const QStringList lines = about()->lblTitle->text().split('\n');
+    for (const QString &line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_LE(metrics.horizontalAdvance(line), about()->lblTitle->width());
+    }
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), about()->lblTitle->height());
 }
 
 TEST_F(Dialogs, AboutWithSoundOffPlaysNothing) {
