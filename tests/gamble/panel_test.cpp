@@ -104,6 +104,18 @@ TEST_F(GamblePanel, AWonGameOffersTheGambleAndTheNextGameWithdrawsIt) {
     EXPECT_TRUE(w().pandouble->isHidden());
 }
 
+TEST_F(GamblePanel, OpeningInTheMiddleOfALineShowingLeavesNoLineDrawnNorMarkerHidden) {
+    stops(kWin29);
+    w().play[1]->press();
+    ASSERT_TRUE(runUntil([&] { return w().Lineflash[1]->isVisible(); }, 2000)) << "a line is on show";
+    open();
+    fakes.clock.advance(1000); // the stopped flash draws nothing more
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_FALSE(w().Lineflash[i]->isVisible()) << "segment " << i;
+    for (int n = 1; n <= 26; ++n)
+        EXPECT_FALSE(w().lin[n]->isHidden()) << "marker " << n;
+}
+
 TEST_F(GamblePanel, AClickOnTheOfferWhileTheWonGameStillClosesIsDropped) {
     // Tries the offer at every pass of events until it is enabled, as a quick player would.
     std::function<void()> tryOffer = [&] {
