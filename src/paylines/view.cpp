@@ -40,6 +40,9 @@ void Tarvos::MnupaylinesClick() {
     notes->hide();
     autoplayon->hide();
     autoplayoff->hide();
+    // A hidden button may keep the keyboard focus when no visible control can take it; a space
+    // would then press it unseen (autoplayon starting a game in the view). The window takes it.
+    if (const QWidget *focused = focusWidget(); focused != nullptr && !focused->isVisible()) setFocus();
     mnuplayer->setVisible(false);
     mnuabout->setVisible(false);
     mnuptble->setVisible(false);

@@ -3,6 +3,8 @@
 // is refused inside a game and while the gamble panel is open.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "paylines_fixture.h"
 #include "window/core/intervals.h"
 
@@ -131,6 +133,28 @@ TEST_F(PaylineView, LeavingBringsTheGameScreenBackWithTheButtonsEnabled) {
         EXPECT_TRUE(shown(w().lin[k])) << k;
     }
     EXPECT_TRUE(w().lin[26]->isEnabled());
+}
+
+TEST_F(PaylineView, TheSpaceBarStartsNoGameInTheViewAndPlaysTheBetAgainAfterLeaving) {
+    // An active window moves the focus on as each button is hidden, until none can take it.
+    w().show();
+    w().activateWindow();
+    QApplication::setActiveWindow(&w());
+    w().play[1]->setFocus();
+    // The key goes where the player's keys go: to the focused control, or the window itself.
+    auto space = [this] {
+        QWidget *target = w().focusWidget() ? w().focusWidget() : &w();
+        QTest::keyClick(target, Qt::Key_Space, Qt::NoModifier);
+    };
+    enter();
+    stops(spin::testing::kLose);
+    space();
+    EXPECT_EQ(w().profile.games, 0);
+    EXPECT_EQ(w().autoplay.autoplaymode, 0); // no hidden button pressed either
+    EXPECT_TRUE(inView());
+    leave();
+    space();
+    EXPECT_EQ(w().profile.games, 1);
 }
 
 TEST_F(PaylineView, AStandingGambleOfferSurvivesTheView) {
