@@ -272,6 +272,7 @@ void Tarvos::buildControls() {
         button("Btnreturn2game", layout::Btnreturn2game, QString(), [this] { Btnreturn2gameClick(); });
     Btnreturn2game->setCaption(
         QStringLiteral("Move Mouse Curser Over Line Markers To View PayLines ( CLICK TO RETURN TO GAME )"));
+    Btnreturn2game->setFont(platform::makeFont(QString::fromLatin1(layout::kSerif), 12, true));
     Btnreturn2game->hide();
 
     pannomoney = new Panel(surface);
