@@ -4,6 +4,7 @@
 // a temporary folder so the user's profiles are not touched.
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -138,5 +139,8 @@ int main(int argc, char **argv) {
         }
     }
     table = nullptr;
-    return 0;
+    // Ends as the game does, without the exit handlers, in which Qt Multimedia 6.4 now and then aborts
+    // while tearing down its sound server connection.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <QApplication>
@@ -73,5 +74,8 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    // Ends as the game does, without the exit handlers, in which Qt Multimedia 6.4 now and then aborts
+    // while tearing down its sound server connection.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
