@@ -1,4 +1,6 @@
 // The game: builds every service, the window, runs the start-up and the event loop.
+#include <cstdint>
+
 #include <QApplication>
 #include <QIcon>
 #include <QSessionManager>
@@ -30,7 +32,10 @@ int main(int argc, char **argv) {
     const auto display = tarvos::platform::makeDisplayModes();
     tarvos::platform::QtScreen screen;
     tarvos::platform::QtMessageBoxes messages;
-    tarvos::platform::Prng random(tarvos::platform::Prng::freshSeed());
+    // TARVOS_SEED fixes the generator's seed, so a test or a bug report can replay the same games.
+    bool seeded = false;
+    const std::uint64_t seed = qEnvironmentVariable("TARVOS_SEED").toULongLong(&seeded);
+    tarvos::platform::Prng random(seeded ? seed : tarvos::platform::Prng::freshSeed());
     tarvos::platform::QtShell shell;
     tarvos::platform::QtLifetime lifetime;
     tarvos::platform::Services services{clock,    settings, sound, *display, screen,

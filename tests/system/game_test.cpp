@@ -43,6 +43,9 @@ protected:
         e.insert("XDG_CONFIG_HOME", home.filePath("config"));
         // No sound server: the game plays silence (and cannot disturb a recording of the sound tests).
         e.insert("PULSE_SERVER", home.filePath("no-sound-server"));
+        // Always the same games: with a seed of its own a first game may start a free-spin series, which
+        // waits for the player to collect it.
+        e.insert("TARVOS_SEED", "1");
         game.setProcessEnvironment(e);
         game.setProcessChannelMode(QProcess::ForwardedChannels);
         game.start(TARVOS_GAME_EXECUTABLE, {});
