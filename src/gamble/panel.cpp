@@ -74,10 +74,11 @@ void Tarvos::buildGamblePanel() {
     piccardholderframe->setObjectName(QStringLiteral("piccardholderframe"));
     piccardholderframe->setFrameStyle(QFrame::Box | QFrame::Plain);
     piccardholderframe->setLineWidth(1);
-    placeTwips(piccardholderframe, 1080, 1080, 1560, 2355);
     piccardholder = new platform::ImageBox(pandouble);
     piccardholder->setObjectName(QStringLiteral("piccardholder"));
-    placeTwips(piccardholder, 1080, 1080, 1560, 2355);
+    // The card (100 x 153 pixels) sits inside the single border, which closes round it.
+    placeTwips(piccardholderframe, 1080, 1080, 1530, 2325);
+    placeTwips(piccardholder, 1095, 1095, 1500, 2295);
     // The picture lists are filled after the controls are built: the joker comes from its own resource.
     piccardholder->setPicture(builtInPicture(QStringLiteral("cards_5.jpg")));
 

@@ -153,13 +153,16 @@ ImageBox::ImageBox(QWidget *parent) : QWidget(parent) {
 
 void ImageBox::setPicture(const QPixmap &picture) {
     picture_ = picture;
+    // Not stretched: the box takes the picture's size, from its top-left corner, so it answers the
+    // pointer over the picture only.
+    if (!picture_.isNull()) resize(picture_.deviceIndependentSize().toSize());
     update();
 }
 
 void ImageBox::paintEvent(QPaintEvent *) {
     if (picture_.isNull()) return;
     QPainter painter(this);
-    painter.drawPixmap((width() - picture_.width()) / 2, (height() - picture_.height()) / 2, picture_);
+    painter.drawPixmap(0, 0, picture_);
 }
 
 void ImageBox::mouseMoveEvent(QMouseEvent *event) {

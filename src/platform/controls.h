@@ -105,7 +105,8 @@ private:
     QColor background_;
 };
 
-// Marker image: shows one picture centred in its place; reports pointer movement only while enabled.
+// Image: shows one picture from its top-left corner at the picture's own size; reports pointer movement
+// only while enabled.
 class ImageBox : public QWidget {
     Q_OBJECT
 public:

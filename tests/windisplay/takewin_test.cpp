@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QLocale>
+#include <QTest>
+#include <QApplication>
 
 #include "display_fixture.h"
 #include "windisplay/core/timing.h"
@@ -178,6 +180,34 @@ TEST_F(TakeWin, ASeriesPlayedByHandEndsWithTakeWinOnOfferAndIsCollectedWithIt) {
                    "after, by hand");
     EXPECT_FALSE(w().tmrautospin.isEnabled());
     EXPECT_EQ(w().focusWidget(), w().play[1]);
+}
+
+TEST_F(TakeWin, TheSpaceBarDuringASeriesPressesNoHiddenButton) {
+    // An active window moves the focus on as each button is hidden, until none can take it.
+    w().show();
+    w().activateWindow();
+    QApplication::setActiveWindow(&w());
+    w().play[1]->setFocus();
+    auto space = [this] {
+        QWidget *target = w().focusWidget() ? w().focusWidget() : &w();
+        QTest::keyClick(target, Qt::Key_Space, Qt::NoModifier);
+    };
+    scriptSeries(1);
+    w().play[1]->click();
+    ASSERT_EQ(w().series.freespinmode, -1) << "the awarding game";
+    // Between the free games and once the series waits for its collection.
+    for (int k = 0; k < 40 && !shown(w().takewin); ++k) {
+        space();
+        clock().advance(500);
+        ASSERT_EQ(w().autoplay.autoplaymode, 0) << "autoplay switched on unseen, at " << k;
+        const QWidget *focused = w().focusWidget();
+        ASSERT_TRUE(focused == nullptr || focused->isVisible() || focused == &w())
+            << focused->objectName().toStdString();
+    }
+    ASSERT_TRUE(runUntil([&] { return shown(w().takewin); }));
+    space();
+    EXPECT_EQ(w().autoplay.autoplaymode, 0);
+    EXPECT_EQ(w().profile.games, 1);
 }
 
 TEST_F(TakeWin, UnderAutoplayTheSeriesIsCollectedByItselfAndAutoplayGoesOn) {

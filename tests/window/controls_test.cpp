@@ -66,6 +66,19 @@ TEST_F(Controls, MarkerReportsPointerMovementOnlyWhileEnabled) {
     EXPECT_EQ(moves, 1);
 }
 
+TEST_F(Controls, AnImageTakesItsPicturesSizeFromItsTopLeftCorner) {
+    auto *marker = new ImageBox(&window);
+    marker->setGeometry(130 / 15, 720 / 15, 52, 27); // its place at design, larger than its picture
+    QPixmap picture(45, 25);
+    picture.fill(Qt::red);
+    marker->setPicture(picture);
+    marker->show();
+    EXPECT_EQ(marker->geometry(), QRect(130 / 15, 720 / 15, 45, 25));
+    const QImage shown = marker->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(44, 24), QColor(Qt::red));
+}
+
 TEST(PictureListTest, IndexesFromOneAndGivesNullOutOfRange) {
     support::ensureApplication();
     PictureList list;

@@ -215,8 +215,9 @@ TEST_F(StartedWindow, EveryControlStandsAtItsPlaceInItsStartState) {
     const int leftColumn[] = {4, 6, 2, 12, 8, 10, 1, 11, 9, 13, 3, 7, 5};
     const int rightColumn[] = {25, 14, 18, 15, 22, 21, 26, 20, 23, 17, 16, 19, 24};
     for (int r = 0; r < 13; ++r) {
-        rows.push_back({t.lin[leftColumn[r]], {130, 720 + 480 * r, 780, 405}, true, leftColumn[r] == 26});
-        rows.push_back({t.lin[rightColumn[r]], {11150, 720 + 480 * r, 780, 405}, true, rightColumn[r] == 26});
+        // Once holding their pictures, the markers take the pictures' size, 45 x 25 pixels.
+        rows.push_back({t.lin[leftColumn[r]], {130, 720 + 480 * r, 675, 375}, true, leftColumn[r] == 26});
+        rows.push_back({t.lin[rightColumn[r]], {11150, 720 + 480 * r, 675, 375}, true, rightColumn[r] == 26});
     }
     for (const Row &row : rows) {
         SCOPED_TRACE(row.control->objectName().toStdString());
