@@ -6,6 +6,7 @@
 #include "options/url.h"
 #include "platform/controls.h"
 #include "platform/twips.h"
+#include "window/layout.h"
 
 namespace tarvos {
 
@@ -30,6 +31,7 @@ AboutTarvos::AboutTarvos(QWidget &mainwindow, platform::Shell &shell, platform::
     setWindowIcon(mainwindow.windowIcon());
     setFixedWidth(platform::px(kWidth));
     platform::moveTwips(this, kDesignLeft, kDesignTop);
+    setFont(platform::makeFont(QString::fromLatin1(layout::kDialogFont), layout::kDialogFontSize, false));
 
     picIcon = new platform::PictureBox(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 
 #include "options/core/settings_choices.h"
 #include "platform/controls.h"
@@ -119,6 +120,7 @@ FrmTarvosOptions::FrmTarvosOptions(Tarvos &tarvos_) : QDialog(&tarvos_), tarvos(
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setFixedSize(platform::px(8580), platform::px(4890));
+    setFont(makeFont(QString::fromLatin1(layout::kDialogFont), layout::kDialogFontSize, false));
     buildControls();
     // Made while the main window is disabled, the dialog would be disabled with it.
     setEnabled(true);
@@ -228,7 +230,12 @@ void FrmTarvosOptions::buildControls() {
     cmdlargescreen->setFont(plain);
     Text1 = new QPlainTextEdit(Frame1);
     placeTwips(Text1, 100, 1200, 1750, 705);
-    Text1->setFont(plain);
+    // A plain multi-line box: the words wrap at its width, with no scroll bars. The stand-in font runs
+    // wider than the design's, so the note is set a size smaller to keep its three lines whole.
+    Text1->setFont(makeFont(QString::fromLatin1(layout::kDialogFont), 7.5, false));
+    Text1->document()->setDocumentMargin(1);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The note's own line ends are carriage return and line feed; the box breaks lines at each pair.
     Text1->setPlainText(QString(kNote).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     colour(Text1, kRed, kYellow);

@@ -1,6 +1,11 @@
+#include <vector>
+
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
 
 #include "options_fixture.h"
 
@@ -43,6 +48,31 @@ TEST_F(SettingsAndScreenSize, WinCounterButtonsShowOnlyTheChosenCaption) {
     EXPECT_EQ(w().profile.winroll, 0);
     EXPECT_EQ(d->wincounter[1]->text(), "");
     EXPECT_EQ(d->wincounter[2]->text(), " OFF");
+}
+
+TEST_F(SettingsAndScreenSize, EveryButtonCaptionAndTheNoteFitTheirPlaces) {
+    FrmTarvosOptions *d = open();
+    std::vector<QAbstractButton *> buttons = {d->sounds[1], d->sounds[2], d->cmdorigonal, d->cmdlargescreen,
+                                              d->Btndeletedetails, d->btnokplayer};
+    for (int i = 0; i < 3; ++i)
+        buttons.push_back(d->Amtpayout[i]);
+    for (int i = 0; i < 5; ++i)
+        buttons.push_back(d->setspeed[i]);
+    for (QAbstractButton *b : buttons) {
+        // The caption beside a round button's indicator, or inside a push button's bevel.
+        const QStyle *style = b->style();
+        const int beside = qobject_cast<QRadioButton *>(b)
+                               ? style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
+                                     style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b)
+                               : 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        EXPECT_LE(beside + b->fontMetrics().tightBoundingRect(b->text()).right(), b->width()) << b->text().toStdString();
+    }
+    // The note's three lines stand whole in the box, without a scroll bar.
+    const QFontMetrics metrics(d->Text1->font());
+    const int inner = d->Text1->contentsRect().width() - 2;
+    for (const char *line : {"Note :- Some machines", "may not support this", "option."})
+        EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(line)), inner) << line;
+    EXPECT_LE(3 * metrics.lineSpacing(), d->Text1->contentsRect().height());
 }
 
 TEST_F(SettingsAndScreenSize, SoundAndPayoutButtonsWriteTheirValues) {
