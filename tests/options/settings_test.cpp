@@ -168,7 +168,10 @@ TEST_F(SettingsAndScreenSize, ControlsInsideTheFramesKeepTheDialogsFontAndColour
         SCOPED_TRACE(widget->metaObject()->className());
         EXPECT_EQ(widget->font().family(), dialogFont.family());
         EXPECT_EQ(widget->font().bold(), dialogFont.bold());
-        EXPECT_EQ(widget->font().pointSizeF(), dialogFont.pointSizeF());
+        if (widget == d->Text1)
+            EXPECT_LE(widget->font().pointSizeF(), dialogFont.pointSizeF()); // the note: a size smaller
+        else
+            EXPECT_EQ(widget->font().pointSizeF(), dialogFont.pointSizeF());
     }
     for (QWidget *widget : {d->wincounter[2], d->setspeed[0]})
         EXPECT_EQ(widget->palette().color(QPalette::WindowText), dialogText);
