@@ -278,6 +278,13 @@ void Tarvos::buildControls() {
     pannomoney = new Panel(surface);
     pannomoney->setObjectName(QStringLiteral("pannomoney"));
     pannomoney->setCaption(QStringLiteral("Not enough credit !"));
+    // A notice the player must not miss: large, bold and dark red on the grey panel.
+    pannomoney->setFont(platform::makeFont(QString::fromLatin1(layout::kSerif), 15.75, true));
+    {
+        QPalette notice = pannomoney->palette();
+        notice.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+        pannomoney->setPalette(notice);
+    }
     place(pannomoney, layout::pannomoney);
     pannomoney->hide();
     pandouble = new Panel(surface);
