@@ -29,13 +29,16 @@ void Tarvos::takewinClick() {
     LABWIN->setCaption(amount::plain(gamble.lastcollected));
 
     spinsleft->hide();
+    // Under autoplay the bet and line buttons come back locked, as autoplay keeps them after every
+    // game; switching autoplay off releases them.
+    const bool byhand = autoplay.autoplaymode <= 0;
     for (int n = 1; n <= 6; ++n) {
-        play[n]->setEnabled(true);
+        if (byhand) play[n]->setEnabled(true);
         play[n]->show();
     }
     for (int n = 1; n <= 5; ++n) {
         payline[n]->show();
-        payline[n]->setEnabled(true);
+        if (byhand) payline[n]->setEnabled(true);
     }
     LABLASTBET->show();
     lbllast->show();
@@ -46,7 +49,7 @@ void Tarvos::takewinClick() {
     doublebutton->show();
     autoplay.autodelay = spin::collectautodelay;
 
-    if (autoplay.autoplaymode > 0) {
+    if (!byhand) {
         // Autoplay keeps these off.
         Mnupaylines->setEnabled(false);
         mnuplayer->setEnabled(false);
