@@ -29,16 +29,13 @@ void Tarvos::takewinClick() {
     LABWIN->setCaption(amount::plain(gamble.lastcollected));
 
     spinsleft->hide();
-    // Under autoplay the bet and line buttons come back locked, as autoplay keeps them after every
-    // game; switching autoplay off releases them.
-    const bool byhand = autoplay.autoplaymode <= 0;
     for (int n = 1; n <= 6; ++n) {
-        if (byhand) play[n]->setEnabled(true);
+        play[n]->setEnabled(true);
         play[n]->show();
     }
     for (int n = 1; n <= 5; ++n) {
         payline[n]->show();
-        if (byhand) payline[n]->setEnabled(true);
+        payline[n]->setEnabled(true);
     }
     LABLASTBET->show();
     lbllast->show();
@@ -49,7 +46,7 @@ void Tarvos::takewinClick() {
     doublebutton->show();
     autoplay.autodelay = spin::collectautodelay;
 
-    if (!byhand) {
+    if (autoplay.autoplaymode > 0) {
         // Autoplay keeps these off.
         Mnupaylines->setEnabled(false);
         mnuplayer->setEnabled(false);
