@@ -63,6 +63,7 @@ TEST_F(SpaceBar, AnyKeyWithTheStakeNotCoveredAnswersNotEnoughCreditEvenWithSound
 }
 
 TEST_F(SpaceBar, ALetterBecomesASpaceAndStartsNoGame) {
+    w().setFocus(); // the window itself, as after a coin
     EXPECT_EQ(type('x'), ' ');
     EXPECT_EQ(w().profile.games, 0);
     EXPECT_EQ(w().autoplay.keyguard, 0);
@@ -123,6 +124,22 @@ TEST_F(SpaceBar, ATypedSpacePlaysOneGameEvenWithABetButtonFocused) {
     w().setKeyPreview(false);
     QTest::keyClick(target(), Qt::Key_Space, Qt::NoModifier);
     EXPECT_EQ(w().profile.games, 1);
+}
+
+TEST_F(SpaceBar, AnyOtherKeyOnAFocusedButtonPlaysNoGame) {
+    // The key turned into a space is a character only: it never presses the button that has the focus.
+    w().show();
+    for (Qt::Key typed : {Qt::Key_X, Qt::Key_Return}) {
+        for (int button : {1, 4}) {
+            w().play[button]->setFocus();
+            stops(kLose);
+            QTest::keyClick(w().play[button], typed, Qt::NoModifier);
+            EXPECT_EQ(w().profile.games, 0) << typed << " on play " << button;
+            EXPECT_EQ(w().autoplay.keyguard, 0);
+            EXPECT_TRUE(w().autoplayon->isEnabled());
+            fakes.random.queue.clear();
+        }
+    }
 }
 
 } // namespace
