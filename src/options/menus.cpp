@@ -1,7 +1,5 @@
 // The menu commands about, Paytable and Help, and the space bar that plays the current bet.
 
-#include <QAbstractButton>
-
 #include "options/about.h"
 #include "options/paytable.h"
 #include "platform/twips.h"
@@ -87,10 +85,8 @@ void Tarvos::keyPress(int &key) {
         // most often) and play a second game on the same key.
         key = 0;
     } else {
-        // The focused control receives a space in place of any other character, as a character
-        // only. A button would take that space for a press and play a game on a letter or Enter, so
-        // a focused button gets nothing at all.
-        key = qobject_cast<QAbstractButton *>(focusWidget()) ? 0 : 32;
+        // The focused control receives a space in place of any other character.
+        key = 32;
     }
     autoplay.keyguard = 0;
     autoplayon->setEnabled(true);

@@ -251,19 +251,6 @@ QPixmap PictureList::overlay(int i, int j) const {
 }
 
 // ---------------------------------------------------------------------------------------------
-namespace {
-
-// The Qt key that a typed character stands for, so that a control given a replaced character
-// reacts as it would to the key itself (a space presses a focused button).
-int keyForCharacter(int character) {
-    if (character == ' ') return Qt::Key_Space;
-    if (character == 13) return Qt::Key_Return;
-    if (character >= 'a' && character <= 'z') return Qt::Key_A + (character - 'a');
-    if (character >= 0x20 && character < 0x7f) return character;
-    return Qt::Key_unknown;
-}
-
-} // namespace
 
 KeyPreview::KeyPreview(QWidget *window) : window_(window) {
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
@@ -275,7 +262,7 @@ KeyPreview::~KeyPreview() {
 
 bool KeyPreview::eventFilter(QObject *watched, QEvent *event) {
     if (forwarding_ || !window_) return false;
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    if (event->type() != QEvent::KeyPress) return false;
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != window_) return false;
     // A key event travels from the focused control up to its parents; only its first delivery
@@ -284,16 +271,6 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event) {
     if (widget != (first ? first : window_.data())) return false;
 
     auto *key = static_cast<QKeyEvent *>(event);
-    if (event->type() == QEvent::KeyRelease) {
-        if (translatedRelease_ == 0 || key->key() != translatedRelease_ || key->isAutoRepeat()) return false;
-        translatedRelease_ = 0;
-        QKeyEvent release(QEvent::KeyRelease, replacementKey_, key->modifiers(), replacementText_);
-        forwarding_ = true;
-        QCoreApplication::sendEvent(widget, &release);
-        forwarding_ = false;
-        return true;
-    }
-
     if (!enabled_ || !onKeyPress_ || key->text().isEmpty()) return false;
     const int typed = key->text().at(0).unicode();
     int character = typed;
@@ -301,13 +278,11 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event) {
     onKeyPress_(character);
     if (character == typed) return false;
     if (character == 0 || !target) return true;
-    // The handler replaced the character: the control receives the replacement instead.
-    replacementKey_ = keyForCharacter(character);
-    replacementText_ = QString(QChar(character));
-    translatedRelease_ = key->key();
-    QKeyEvent press(QEvent::KeyPress, replacementKey_, key->modifiers(), replacementText_);
+    // The handler replaced the character: the control receives the replacement as a typed character
+    // alone, not as a key of its own, so a focused button never takes a replaced key for a press.
+    QKeyEvent typedReplacement(QEvent::KeyPress, Qt::Key_unknown, key->modifiers(), QString(QChar(character)));
     forwarding_ = true;
-    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &typedReplacement);
     forwarding_ = false;
     return true;
 }

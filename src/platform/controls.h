@@ -209,10 +209,7 @@ protected:
 private:
     QPointer<QWidget> window_;
     bool enabled_ = true;
-    bool forwarding_ = false;   // a replaced character is being delivered
-    int translatedRelease_ = 0; // key whose release is delivered as the replacement's release
-    int replacementKey_ = 0;    // Qt key of that replacement
-    QString replacementText_;   // its text
+    bool forwarding_ = false; // a replaced character is being delivered
     std::function<void(int &)> onKeyPress_;
 };
 

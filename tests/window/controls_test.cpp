@@ -177,7 +177,8 @@ TEST_F(KeyPreviewTest, WhileOffTheHandlerSeesNothing) {
     EXPECT_EQ(edit->text(), QStringLiteral("ab"));
 }
 
-TEST_F(KeyPreviewTest, AReplacedSpacePressesTheFocusedButton) {
+// A replacement is a typed character, not a key: the space a letter becomes is no press of a button.
+TEST_F(KeyPreviewTest, AReplacedSpaceIsACharacterAndPressesNoFocusedButton) {
     auto *button = new PictureButton(&window);
     button->show();
     button->setFocus();
@@ -185,6 +186,10 @@ TEST_F(KeyPreviewTest, AReplacedSpacePressesTheFocusedButton) {
     button->setOnClick([&] { ++clicks; });
     preview.setOnKeyPress([](int &key) { key = ' '; });
     QTest::keyClick(button, Qt::Key_Q, Qt::NoModifier);
+    QTest::keyClick(button, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(clicks, 0);
+    preview.setOnKeyPress([](int &) {}); // a real space, left as it is, still presses the button
+    QTest::keyClick(button, Qt::Key_Space, Qt::NoModifier);
     EXPECT_EQ(clicks, 1);
 }
 
