@@ -272,6 +272,8 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event) {
 
     auto *key = static_cast<QKeyEvent *>(event);
     if (!enabled_ || !onKeyPress_ || key->text().isEmpty()) return false;
+    // Tab moves the focus between controls and is no typed character.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
     const int typed = key->text().at(0).unicode();
     int character = typed;
     QPointer<QWidget> target = widget;

@@ -168,6 +168,19 @@ TEST_F(KeyPreviewTest, HandlerSeesEachTypedCharacterFirstAndMayReplaceOrSwallowI
     EXPECT_EQ(edit->text(), QStringLiteral(" b"));
 }
 
+TEST_F(KeyPreviewTest, TabMovesTheFocusAndTheHandlerNeverSeesIt) {
+    auto *next = new QLineEdit(&window);
+    next->show();
+    int calls = 0;
+    preview.setOnKeyPress([&](int &key) {
+        ++calls;
+        key = ' ';
+    });
+    QTest::keyClick(edit, Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(window.focusWidget(), next);
+}
+
 TEST_F(KeyPreviewTest, WhileOffTheHandlerSeesNothing) {
     int calls = 0;
     preview.setOnKeyPress([&](int &) { ++calls; });
