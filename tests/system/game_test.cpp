@@ -190,6 +190,19 @@ protected:
     }
 };
 
+// The same, with the one-time autoplay notice already seen.
+class GameWithAutoplaySeen : public GameWithAProfile {
+protected:
+    void SetUp() override {
+        QDir().mkpath(home.filePath("config"));
+        QFile ini(home.filePath("config/kestrun.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(IniSettingsStore::serialize({{"notice", {{"autoplay", "-1"}}}}));
+        ini.close();
+        GameWithAProfile::SetUp();
+    }
+};
+
 #ifdef TARVOS_HAVE_X11
 TEST_F(GameWithAProfile, ABetOfOneOnTwentyFiveLinesPlaysOneGameAndTheStoredProfileBooksItsStakeAndWin) {
     // Where the window's client area starts below the menu bar, from the window's height.
@@ -234,6 +247,31 @@ TEST_F(GameWithAProfile, ABetOfOneOnTwentyFiveLinesPlaysOneGameAndTheStoredProfi
     ASSERT_TRUE(isNumber) << iniText().toStdString();
     EXPECT_GE(total, 0);
     EXPECT_EQ(storedValue("player1", "bank"), QString::number(1000 - 25 + total));
+}
+
+// Autoplay on the real program for a while, then the close box in the middle of whatever runs: every
+// game played is booked, and the credits balance to the credit.
+TEST_F(GameWithAutoplaySeen, AutoplayRunsGameAfterGameAndTheClosedProfileBalances) {
+    const QString geometry = runTool("xdotool", {"getwindowgeometry", window});
+    const auto size = QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(geometry);
+    ASSERT_TRUE(size.hasMatch()) << geometry.toStdString();
+    const int menuBar = size.captured(2).toInt() - 557;
+    // autoplayon: 7335, 6990 twips, 1335 x 600.
+    const QPoint autoplay((7335 + 1335 / 2) / 15, (6990 + 600 / 2) / 15 + menuBar);
+    runTool("xdotool", {"mousemove", "--window", window, QString::number(autoplay.x()),
+                        QString::number(autoplay.y()), "click", "1"});
+    QThread::msleep(16000);
+
+    ASSERT_TRUE(sendDeleteWindow(display, window.toULong()));
+    EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on its close box";
+    bool isNumber = false;
+    const int games = storedValue("player1", "games").toInt(&isNumber);
+    ASSERT_TRUE(isNumber) << iniText().toStdString();
+    EXPECT_GE(games, 2) << "autoplay played too few games";
+    const int wager = storedValue("player1", "wager").toInt();
+    const int total = storedValue("player1", "total").toInt();
+    EXPECT_EQ(wager, 25 * games) << iniText().toStdString();
+    EXPECT_EQ(storedValue("player1", "bank"), QString::number(1000 - wager + total)) << iniText().toStdString();
 }
 #endif
 
