@@ -2,8 +2,6 @@
 // keys into spaces, and never starts a game inside a running one or beside an open gamble.
 #include <gtest/gtest.h>
 
-#include <QTest>
-
 #include "spin/handlers_fixture.h"
 
 namespace tarvos::spin::testing {
@@ -113,16 +111,14 @@ TEST_F(SpaceBar, DoesNothingWhileTheGamblePanelIsOpen) {
 
 TEST_F(SpaceBar, ATypedSpacePlaysOneGameEvenWithABetButtonFocused) {
     w().show();
-    // The key goes where the player's keys go: to the focused control, or the window itself.
-    auto target = [this]() -> QWidget * { return w().focusWidget() ? w().focusWidget() : &w(); };
     w().play[1]->setFocus();
-    ASSERT_EQ(target(), w().play[1]);
+    ASSERT_EQ(w().focusWidget(), w().play[1]);
     stops(kLose);
-    QTest::keyClick(target(), Qt::Key_Space, Qt::NoModifier);
+    typeKey(Qt::Key_Space);
     EXPECT_EQ(w().profile.games, 1);
 
     w().setKeyPreview(false);
-    QTest::keyClick(target(), Qt::Key_Space, Qt::NoModifier);
+    typeKey(Qt::Key_Space);
     EXPECT_EQ(w().profile.games, 1);
 }
 
@@ -133,7 +129,7 @@ TEST_F(SpaceBar, AnyOtherKeyOnAFocusedButtonPlaysNoGame) {
         for (int button : {1, 4}) {
             w().play[button]->setFocus();
             stops(kLose);
-            QTest::keyClick(w().play[button], typed, Qt::NoModifier);
+            typeKey(typed);
             EXPECT_EQ(w().profile.games, 0) << typed << " on play " << button;
             EXPECT_EQ(w().autoplay.keyguard, 0);
             EXPECT_TRUE(w().autoplayon->isEnabled());

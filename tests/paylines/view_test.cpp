@@ -3,8 +3,6 @@
 // is refused inside a game and while the gamble panel is open.
 #include <gtest/gtest.h>
 
-#include <QTest>
-
 #include "paylines_fixture.h"
 #include "window/core/intervals.h"
 
@@ -137,15 +135,9 @@ TEST_F(PaylineView, LeavingBringsTheGameScreenBackWithTheButtonsEnabled) {
 
 TEST_F(PaylineView, TheSpaceBarStartsNoGameInTheViewAndPlaysTheBetAgainAfterLeaving) {
     // An active window moves the focus on as each button is hidden, until none can take it.
-    w().show();
-    w().activateWindow();
-    QApplication::setActiveWindow(&w());
+    activate();
     w().play[1]->setFocus();
-    // The key goes where the player's keys go: to the focused control, or the window itself.
-    auto space = [this] {
-        QWidget *target = w().focusWidget() ? w().focusWidget() : &w();
-        QTest::keyClick(target, Qt::Key_Space, Qt::NoModifier);
-    };
+    auto space = [this] { typeKey(Qt::Key_Space); };
     enter();
     stops(spin::testing::kLose);
     space();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 
 namespace tarvos::support {
 
@@ -38,6 +39,17 @@ UnstartedGameFixture::~UnstartedGameFixture() = default;
 bool UnstartedGameFixture::start() {
     window = std::make_unique<Tarvos>(services_);
     return window->load();
+}
+
+void GameFixture::activate() {
+    w().show();
+    w().activateWindow();
+    QApplication::setActiveWindow(&w());
+}
+
+void GameFixture::typeKey(Qt::Key key) {
+    QWidget *target = w().focusWidget() ? w().focusWidget() : &w();
+    QTest::keyClick(target, key, Qt::NoModifier);
 }
 
 } // namespace tarvos::support

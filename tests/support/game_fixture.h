@@ -46,6 +46,11 @@ class GameFixture : public UnstartedGameFixture {
 protected:
     void SetUp() override { ASSERT_TRUE(start()); }
     Tarvos &w() { return *window; }
+
+    // Shows the window as the active one, where the focus moves on as each focused control is hidden.
+    void activate();
+    // A real key typed where the player's keys go: to the focused control, or to the window itself.
+    void typeKey(Qt::Key key);
 };
 
 } // namespace tarvos::support

@@ -2,8 +2,6 @@
 
 #include <QAction>
 #include <QLocale>
-#include <QTest>
-#include <QApplication>
 
 #include "display_fixture.h"
 #include "windisplay/core/timing.h"
@@ -184,14 +182,9 @@ TEST_F(TakeWin, ASeriesPlayedByHandEndsWithTakeWinOnOfferAndIsCollectedWithIt) {
 
 TEST_F(TakeWin, TheSpaceBarDuringASeriesPressesNoHiddenButton) {
     // An active window moves the focus on as each button is hidden, until none can take it.
-    w().show();
-    w().activateWindow();
-    QApplication::setActiveWindow(&w());
+    activate();
     w().play[1]->setFocus();
-    auto space = [this] {
-        QWidget *target = w().focusWidget() ? w().focusWidget() : &w();
-        QTest::keyClick(target, Qt::Key_Space, Qt::NoModifier);
-    };
+    auto space = [this] { typeKey(Qt::Key_Space); };
     scriptSeries(1);
     w().play[1]->click();
     ASSERT_EQ(w().series.freespinmode, -1) << "the awarding game";
