@@ -70,6 +70,13 @@ protected:
         return game.exitStatus() == QProcess::NormalExit && game.exitCode() == 0;
     }
 
+    // Writes a settings file of the game's own home before the game starts.
+    bool writeSettings(const QString &file, const std::vector<IniSettingsStore::Section> &sections) {
+        QDir().mkpath(home.filePath("config"));
+        QFile ini(home.filePath("config/" + file));
+        return ini.open(QIODevice::WriteOnly) && ini.write(IniSettingsStore::serialize(sections)) >= 0;
+    }
+
     QString iniText() const {
         QFile file(home.filePath("config/tarvos.ini"));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -180,12 +187,9 @@ TEST_F(GameUnderX, ATerminationSignalClosesTheGameThroughItsShutdown) {
 class GameWithAProfile : public GameUnderX {
 protected:
     void SetUp() override {
-        QDir().mkpath(home.filePath("config"));
-        QFile ini(home.filePath("config/tarvos.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(IniSettingsStore::serialize(
+        ASSERT_TRUE(writeSettings(
+            "tarvos.ini",
             {{"player1", {{"soundonoff", "0"}, {"machinepay", "5"}, {"reelspeed", "1"}, {"bank", "1000"}}}}));
-        ini.close();
         GameUnderX::SetUp();
     }
 };
@@ -194,11 +198,7 @@ protected:
 class GameWithAutoplaySeen : public GameWithAProfile {
 protected:
     void SetUp() override {
-        QDir().mkpath(home.filePath("config"));
-        QFile ini(home.filePath("config/kestrun.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(IniSettingsStore::serialize({{"notice", {{"autoplay", "-1"}}}}));
-        ini.close();
+        ASSERT_TRUE(writeSettings("kestrun.ini", {{"notice", {{"autoplay", "-1"}}}}));
         GameWithAProfile::SetUp();
     }
 };
