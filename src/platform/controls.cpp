@@ -251,7 +251,6 @@ QPixmap PictureList::overlay(int i, int j) const {
 }
 
 // ---------------------------------------------------------------------------------------------
-
 KeyPreview::KeyPreview(QWidget *window) : window_(window) {
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }

@@ -35,14 +35,14 @@ inline const QColor kWindowBackgroundColour{255, 255, 255}; // the window-backgr
 // Fonts.
 inline constexpr const char *kSerif = "Times New Roman";
 inline constexpr const char *kWindowFont = "Comic Sans MS";
-// The plain font of dialog controls whose font the design leaves at the desktop's: the classic dialog
-// font is a narrow 8-point sans serif, and the design's captions are measured for it.
-inline constexpr const char *kDialogFont = "Arial";
-inline constexpr double kDialogFontSize = 8.25;
 inline constexpr double kWindowFontSize = 8.25;
 inline constexpr double kMeterFontSize = 18;
 inline constexpr double kDollarFontSize = 14.25;
 inline constexpr double kSpinsLeftFontSize = 27.75;
+// The plain font of dialog controls whose font the design leaves at the desktop's: the classic dialog
+// font is a narrow 8-point sans serif, and the design's captions are measured for it.
+inline constexpr const char *kDialogFont = "Arial";
+inline constexpr double kDialogFontSize = 8.25;
 
 // Meters and captions (labels sized to their text have no design size: 0 x 0 here).
 inline constexpr Place PANELBANK{1605, 405, 0, 0};
