@@ -281,7 +281,8 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event) {
     if (character == 0 || !target) return true;
     // The handler replaced the character: the control receives the replacement as a typed character
     // alone, not as a key of its own, so a focused button never takes a replaced key for a press.
-    QKeyEvent typedReplacement(QEvent::KeyPress, Qt::Key_unknown, key->modifiers(), QString(QChar(character)));
+    QKeyEvent typedReplacement(QEvent::KeyPress, Qt::Key_unknown, key->modifiers(),
+                               QString(QChar(character)));
     forwarding_ = true;
     QCoreApplication::sendEvent(target, &typedReplacement);
     forwarding_ = false;

@@ -52,8 +52,8 @@ TEST_F(SettingsAndScreenSize, WinCounterButtonsShowOnlyTheChosenCaption) {
 
 TEST_F(SettingsAndScreenSize, EveryButtonCaptionAndTheNoteFitTheirPlaces) {
     FrmTarvosOptions *d = open();
-    std::vector<QAbstractButton *> buttons = {d->sounds[1], d->sounds[2], d->cmdorigonal, d->cmdlargescreen,
-                                              d->Btndeletedetails, d->btnokplayer};
+    std::vector<QAbstractButton *> buttons = {d->sounds[1],      d->sounds[2],        d->cmdorigonal,
+                                              d->cmdlargescreen, d->Btndeletedetails, d->btnokplayer};
     for (int i = 0; i < 3; ++i)
         buttons.push_back(d->Amtpayout[i]);
     for (int i = 0; i < 5; ++i)
@@ -65,7 +65,8 @@ TEST_F(SettingsAndScreenSize, EveryButtonCaptionAndTheNoteFitTheirPlaces) {
                                ? style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
                                      style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b)
                                : 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
-        EXPECT_LE(beside + b->fontMetrics().tightBoundingRect(b->text()).right(), b->width()) << b->text().toStdString();
+        EXPECT_LE(beside + b->fontMetrics().tightBoundingRect(b->text()).right(), b->width())
+            << b->text().toStdString();
     }
     // The note's three lines stand whole in the box, without a scroll bar.
     const QFontMetrics metrics(d->Text1->font());
@@ -162,8 +163,8 @@ TEST_F(SettingsAndScreenSize, ControlsInsideTheFramesKeepTheDialogsFontAndColour
     FrmTarvosOptions *d = open();
     const QFont dialogFont = d->font();
     const QColor dialogText = d->palette().color(QPalette::WindowText);
-    const QList<QWidget *> inside{d->wincounter[1], d->wincounter[2], d->setspeed[0], d->setspeed[4],
-                                  d->cmdorigonal,    d->cmdlargescreen, d->Text1};
+    const QList<QWidget *> inside{d->wincounter[1], d->wincounter[2],  d->setspeed[0], d->setspeed[4],
+                                  d->cmdorigonal,   d->cmdlargescreen, d->Text1};
     for (QWidget *widget : inside) {
         SCOPED_TRACE(widget->metaObject()->className());
         EXPECT_EQ(widget->font().family(), dialogFont.family());

@@ -271,7 +271,8 @@ TEST_F(GameWithAutoplaySeen, AutoplayRunsGameAfterGameAndTheClosedProfileBalance
     const int wager = storedValue("player1", "wager").toInt();
     const int total = storedValue("player1", "total").toInt();
     EXPECT_EQ(wager, 25 * games) << iniText().toStdString();
-    EXPECT_EQ(storedValue("player1", "bank"), QString::number(1000 - wager + total)) << iniText().toStdString();
+    EXPECT_EQ(storedValue("player1", "bank"), QString::number(1000 - wager + total))
+        << iniText().toStdString();
 }
 #endif
 
