@@ -1,12 +1,19 @@
 #include "platform/qt_settings.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace tarvos::platform {
 
@@ -112,7 +119,138 @@ QString decodeValue(QByteArray text) {
     return QString::fromUtf8(out);
 }
 
+// The text of a settings file as UTF-8: a byte order mark of UTF-8 is dropped, one of UTF-16 (as a
+// Windows editor saves the file) turns the rest into UTF-8.
+QByteArray utf8Text(const QByteArray &raw) {
+    if (raw.startsWith("\xEF\xBB\xBF")) return raw.mid(3);
+    const auto fromUtf16 = [&](QStringConverter::Encoding encoding) {
+        QStringDecoder decoder(encoding);
+        return QString(decoder(QByteArrayView(raw).sliced(2))).toUtf8();
+    };
+    if (raw.startsWith("\xFF\xFE")) return fromUtf16(QStringConverter::Utf16LE);
+    if (raw.startsWith("\xFE\xFF")) return fromUtf16(QStringConverter::Utf16BE);
+    return raw;
+}
+
+enum class OnDisk { Missing, Read, Unreadable };
+
+// Reads a settings file: only a regular file, and at most kMaxFileSize bytes of it. A named pipe, a
+// device, a folder or a larger file is Unreadable, and nothing here waits on it.
+OnDisk readSettingsFile(const QString &path, QByteArray &bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    if (::stat(name.constData(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? OnDisk::Missing : OnDisk::Unreadable;
+    const qint64 limit = IniSettingsStore::kMaxFileSize;
+    if (!S_ISREG(info.st_mode) || info.st_size > limit) return OnDisk::Unreadable;
+    // Should the path be swapped for a pipe after the check, the open does not wait for a writer, and
+    // the check on the opened file turns it away.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? OnDisk::Missing : OnDisk::Unreadable;
+    OnDisk result = OnDisk::Read;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) result = OnDisk::Unreadable;
+    // A file that grows while it is read still ends at the limit: one byte more marks it too large.
+    qsizetype size = 0;
+    bytes.resize(std::min<qint64>(std::max<qint64>(info.st_size, 4095), limit) + 1);
+    while (result == OnDisk::Read) {
+        if (size == bytes.size()) {
+            if (size > limit) {
+                result = OnDisk::Unreadable;
+                break;
+            }
+            bytes.resize(std::min<qint64>(2 * size, limit + 1));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+        if (got > 0) {
+            size += got;
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            result = OnDisk::Unreadable;
+        }
+    }
+    ::close(fd);
+    bytes.resize(result == OnDisk::Read ? size : 0);
+    return result;
+}
+
+bool writeAll(int fd, const QByteArray &text) {
+    const char *next = text.constData();
+    qsizetype left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        next += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Replaces the file at path with text, or leaves it exactly as it was. The whole text goes to a new
+// file beside it and is synced to disk, every step checked; only then is it renamed over the old one,
+// so a full disk or a write error can never leave a shortened or empty file in its place. A symbolic
+// link is kept: the file it points at is replaced.
+bool replaceFile(const QString &path, const QByteArray &text) {
+    QFileInfo target(path);
+    for (int depth = 0; target.isSymLink() && depth < 32; ++depth)
+        target.setFile(target.symLinkTarget());
+    const QByteArray finalName = QFile::encodeName(target.filePath());
+    struct stat old = {};
+    const bool replacing = ::stat(finalName.constData(), &old) == 0;
+
+    QByteArray tempName;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+        tempName = finalName + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 36);
+        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    if (replacing) (void)::fchmod(fd, old.st_mode & 07777); // the profile keeps its permissions
+    bool whole = writeAll(fd, text) && ::fsync(fd) == 0;
+    whole = ::close(fd) == 0 && whole;
+    if (!whole || ::rename(tempName.constData(), finalName.constData()) != 0) {
+        ::unlink(tempName.constData());
+        return false;
+    }
+    // The new name reaches the disk with its folder. The old file is gone by now, so a failure here
+    // changes nothing.
+    const int folder =
+        ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
 } // namespace
+
+const QString *IniSettingsStore::Table::find(const QString &section, const QString &key) const {
+    const auto s = sectionIndex.constFind(section);
+    if (s == sectionIndex.constEnd()) return nullptr;
+    const auto k = keyIndex.constFind(KeyName{*s, key});
+    if (k == keyIndex.constEnd()) return nullptr;
+    return &sections[*s].entries[*k].second;
+}
+
+std::size_t IniSettingsStore::Table::sectionAt(const QString &name) {
+    const auto s = sectionIndex.constFind(name);
+    if (s != sectionIndex.constEnd()) return *s;
+    sections.push_back(Section{name, {}});
+    return sectionIndex[name] = sections.size() - 1;
+}
+
+std::pair<QString *, bool> IniSettingsStore::Table::entry(std::size_t s, const QString &key) {
+    auto &entries = sections[s].entries;
+    KeyName name{s, key};
+    const auto k = keyIndex.constFind(name);
+    if (k != keyIndex.constEnd()) return {&entries[*k].second, false};
+    keyIndex.emplace(std::move(name), entries.size());
+    entries.emplace_back(key, QString());
+    return {&entries.back().second, true};
+}
 
 QByteArray IniSettingsStore::serialize(const std::vector<Section> &sections) {
     QByteArray out;
@@ -126,30 +264,37 @@ QByteArray IniSettingsStore::serialize(const std::vector<Section> &sections) {
 }
 
 std::vector<IniSettingsStore::Section> IniSettingsStore::parse(const QByteArray &text) {
-    std::vector<Section> sections;
-    Section *current = nullptr;
-    // A file saved by an editor that puts a byte order mark first still starts with its first section.
-    const QByteArray body = text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
-    for (QByteArray line : body.split('\n')) {
-        line = line.trimmed(); // also drops the CR of a file saved with CR LF line ends
-        if (line.isEmpty() || line.front() == ';' || line.front() == '#') continue;
+    return parseTable(text).sections;
+}
+
+IniSettingsStore::Table IniSettingsStore::parseTable(const QByteArray &text, bool *anyText) {
+    Table table;
+    std::optional<std::size_t> current;
+    const QByteArray body = utf8Text(text);
+    const QByteArrayView all(body);
+    if (anyText) *anyText = false;
+    // Lines end at CR LF, LF or a lone CR.
+    for (qsizetype start = 0, end = 0; start < all.size(); start = end + 1) {
+        end = start;
+        while (end < all.size() && all[end] != '\n' && all[end] != '\r')
+            ++end;
+        const QByteArrayView line = all.sliced(start, end - start).trimmed();
+        if (line.isEmpty()) continue;
+        if (anyText) *anyText = true;
+        if (line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[') {
-            const qsizetype end = line.indexOf(']');
-            const QString name = decodeName(line.mid(1, end < 0 ? -1 : end - 1).trimmed());
-            auto found = std::find_if(sections.begin(), sections.end(),
-                                      [&](const Section &s) { return s.name == name; });
-            current = found != sections.end() ? &*found : &sections.emplace_back(Section{name, {}});
+            const qsizetype close = line.indexOf(']');
+            current = table.sectionAt(
+                decodeName(line.sliced(1, close < 0 ? line.size() - 1 : close - 1).trimmed().toByteArray()));
             continue;
         }
         const qsizetype eq = line.indexOf('=');
         if (!current || eq <= 0) continue; // a line outside any section, or without a key, is ignored
-        const QString key = decodeName(line.left(eq).trimmed());
-        auto &entries = current->entries;
         // A key given twice keeps its first value.
-        if (std::none_of(entries.begin(), entries.end(), [&](const auto &e) { return e.first == key; }))
-            entries.emplace_back(key, decodeValue(line.mid(eq + 1)));
+        const auto [value, added] = table.entry(*current, decodeName(line.first(eq).trimmed().toByteArray()));
+        if (added) *value = decodeValue(line.sliced(eq + 1).toByteArray());
     }
-    return sections;
+    return table;
 }
 
 IniSettingsStore::IniSettingsStore(QString folder) : folder_(std::move(folder)) {
@@ -167,29 +312,22 @@ QString IniSettingsStore::filePath(const QString &application) const {
 IniSettingsStore::File &IniSettingsStore::file(const QString &application) const {
     auto [it, added] = files_.try_emplace(application);
     if (added) {
-        QFile disk(filePath(application));
-        if (disk.open(QIODevice::ReadOnly)) {
-            const QByteArray text = disk.readAll();
-            if (disk.error() == QFileDevice::NoError)
-                it->second.sections = parse(text);
-            else
-                it->second.unreadable = true;
-        } else if (disk.exists()) {
-            it->second.unreadable = true;
-        }
+        File &f = it->second;
+        QByteArray bytes;
+        const OnDisk state = readSettingsFile(filePath(application), bytes);
+        bool anyText = false;
+        if (state == OnDisk::Read) f.table = parseTable(bytes, &anyText);
+        // A file with text in it but not one section that can be read may still be someone's
+        // profiles in a form this store does not know: it is treated as one that cannot be read.
+        f.unreadable = state == OnDisk::Unreadable || (anyText && f.table.sections.empty());
     }
     return it->second;
 }
 
 QString IniSettingsStore::value(const QString &application, const QString &section,
                                 const QString &key) const {
-    const File &f = file(application);
-    for (const Section &s : f.sections) {
-        if (s.name != section) continue;
-        for (const auto &[k, v] : s.entries)
-            if (k == key) return v;
-    }
-    return {};
+    const QString *found = file(application).table.find(section, key);
+    return found ? *found : QString();
 }
 
 void IniSettingsStore::setValue(const QString &application, const QString &section, const QString &key,
@@ -198,18 +336,9 @@ void IniSettingsStore::setValue(const QString &application, const QString &secti
     // failed write.
     if (application.isEmpty() || section.isEmpty() || key.isEmpty()) return;
     File &f = file(application);
-    auto s = std::find_if(f.sections.begin(), f.sections.end(),
-                          [&](const Section &x) { return x.name == section; });
-    if (s == f.sections.end()) s = f.sections.insert(f.sections.end(), Section{section, {}});
-    auto e =
-        std::find_if(s->entries.begin(), s->entries.end(), [&](const auto &x) { return x.first == key; });
-    if (e == s->entries.end()) {
-        s->entries.emplace_back(key, text);
-    } else if (e->second == text) {
-        return;
-    } else {
-        e->second = text;
-    }
+    const auto [value, added] = f.table.entry(f.table.sectionAt(section), key);
+    if (!added && *value == text) return;
+    *value = text;
     f.dirty = true;
     scheduleWrite();
 }
@@ -232,12 +361,12 @@ void IniSettingsStore::flush() {
         // A file that could not be read holds the other players' profiles: writing only what this run
         // knows would wipe them, so its writes fail instead (kept in memory for this run).
         if (!f.dirty || f.unreadable) continue;
+        const QByteArray text = serialize(f.table.sections);
+        // A file too large to be read back would hide every profile at the next start.
+        if (text.size() > kMaxFileSize) continue;
         QDir().mkpath(folder_);
-        // Written to a temporary file and renamed over the old one: an interrupted write never leaves
-        // half a profile behind. A failure keeps the values in memory and marked for the next try.
-        QSaveFile out(filePath(application));
-        if (out.open(QIODevice::WriteOnly) && out.write(serialize(f.sections)) >= 0 && out.commit())
-            f.dirty = false;
+        // A failure keeps the values in memory and marked for the next try.
+        if (replaceFile(filePath(application), text)) f.dirty = false;
     }
 }
 

@@ -4,11 +4,13 @@
 // ordered list of keys), which is why this is not QSettings: QSettings sorts keys by name.
 #pragma once
 
+#include <cstddef>
 #include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -18,6 +20,11 @@ namespace tarvos::platform {
 
 class IniSettingsStore final : public SettingsStore {
 public:
+    // The largest settings file that is read or written, in bytes. A file of six full profiles and the
+    // notice is under 2 KB; a larger file, or anything that is not a regular file, reads as nothing
+    // stored and is never written over.
+    static constexpr qint64 kMaxFileSize = 1024 * 1024;
+
     // folder: where the files live; empty for the user's config folder.
     explicit IniSettingsStore(QString folder = {});
     ~IniSettingsStore() override;
@@ -29,6 +36,8 @@ public:
     // destruction, whichever comes first.
     void setValue(const QString &application, const QString &section, const QString &key,
                   const QString &text) override;
+    // A file that cannot be written whole is left on disk exactly as it was; its values stay in
+    // memory and are tried again at the next flush.
     void flush() override;
 
     // The file that holds an application's values.
@@ -43,10 +52,33 @@ public:
     static std::vector<Section> parse(const QByteArray &text);
 
 private:
-    struct File {
+    // Sections in file order, with each section and each key found through a hash.
+    struct Table {
+        struct KeyName {
+            std::size_t section; // place in sections
+            QString key;
+            bool operator==(const KeyName &) const = default;
+            friend std::size_t qHash(const KeyName &k, std::size_t seed) {
+                return qHashMulti(seed, k.section, k.key);
+            }
+        };
         std::vector<Section> sections;
+        QHash<QString, std::size_t> sectionIndex; // name -> place in sections
+        QHash<KeyName, std::size_t> keyIndex;     // key of a section -> place in its entries
+
+        const QString *find(const QString &section, const QString &key) const;
+        // The section's place, appended when it is new.
+        std::size_t sectionAt(const QString &name);
+        // The key's value in section s, appended (empty) when new; second is true when it was new.
+        std::pair<QString *, bool> entry(std::size_t s, const QString &key);
+    };
+    // anyText, when given, tells whether the text holds any line that is not blank.
+    static Table parseTable(const QByteArray &text, bool *anyText = nullptr);
+
+    struct File {
+        Table table;
         bool dirty = false;
-        bool unreadable = false; // present on disk but not readable: never written over
+        bool unreadable = false; // on disk but not read (not a file, too large, no section): never written
     };
     File &file(const QString &application) const;
     void scheduleWrite();
