@@ -42,8 +42,9 @@ QByteArray encodeName(const QString &name) {
     return out;
 }
 
-QString decodeName(const QByteArray &text) {
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(text));
+QString decodeName(QByteArrayView text) {
+    if (!text.contains('%')) return QString::fromUtf8(text);
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toByteArray()));
 }
 
 // Values: backslash escapes for the backslash, the double quote and control characters; a value with
@@ -80,9 +81,10 @@ QByteArray encodeValue(const QString &value) {
     return out;
 }
 
-QString decodeValue(QByteArray text) {
+QString decodeValue(QByteArrayView text) {
     text = text.trimmed();
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.mid(1, text.size() - 2);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.sliced(1, text.size() - 2);
+    if (!text.contains('\\')) return QString::fromUtf8(text);
     QByteArray out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -103,7 +105,8 @@ QString decodeValue(QByteArray text) {
             break;
         case 'x': {
             bool ok = false;
-            const int code = text.mid(i + 1, 2).toInt(&ok, 16);
+            const int code =
+                text.sliced(i + 1, std::min<qsizetype>(2, text.size() - i - 1)).toByteArray().toInt(&ok, 16);
             if (ok && i + 2 < text.size()) {
                 out += static_cast<char>(code);
                 i += 2;
@@ -285,14 +288,14 @@ IniSettingsStore::Table IniSettingsStore::parseTable(const QByteArray &text, boo
         if (line.front() == '[') {
             const qsizetype close = line.indexOf(']');
             current = table.sectionAt(
-                decodeName(line.sliced(1, close < 0 ? line.size() - 1 : close - 1).trimmed().toByteArray()));
+                decodeName(line.sliced(1, close < 0 ? line.size() - 1 : close - 1).trimmed()));
             continue;
         }
         const qsizetype eq = line.indexOf('=');
         if (!current || eq <= 0) continue; // a line outside any section, or without a key, is ignored
         // A key given twice keeps its first value.
-        const auto [value, added] = table.entry(*current, decodeName(line.first(eq).trimmed().toByteArray()));
-        if (added) *value = decodeValue(line.sliced(eq + 1).toByteArray());
+        const auto [value, added] = table.entry(*current, decodeName(line.first(eq).trimmed()));
+        if (added) *value = decodeValue(line.sliced(eq + 1));
     }
     return table;
 }
