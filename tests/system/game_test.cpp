@@ -1,5 +1,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -273,6 +275,120 @@ TEST_F(GameWithAutoplaySeen, AutoplayRunsGameAfterGameAndTheClosedProfileBalance
     EXPECT_EQ(wager, 25 * games) << iniText().toStdString();
     EXPECT_EQ(storedValue("player1", "bank"), QString::number(1000 - wager + total))
         << iniText().toStdString();
+}
+#endif
+
+// The game started on settings it cannot use: both files named pipes, or a profile file over the size
+// bound. It starts with nothing stored, stays in control and leaves both paths as they were.
+class GameWithPipesForSettings : public GameUnderX {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(home.filePath("config")));
+        for (const char *file : {"config/tarvos.ini", "config/kestrun.ini"})
+            ASSERT_EQ(::mkfifo(QFile::encodeName(home.filePath(file)).constData(), 0600), 0);
+        GameUnderX::SetUp();
+    }
+    bool isPipe(const char *file) const {
+        struct stat info = {};
+        return ::lstat(QFile::encodeName(home.filePath(file)).constData(), &info) == 0 &&
+               S_ISFIFO(info.st_mode);
+    }
+};
+
+TEST_F(GameWithPipesForSettings, StartsWithNothingStoredAndAutoplayAndASignalStillWork) {
+    EXPECT_EQ(runTool("xdotool", {"getwindowname", window}).trimmed(), "Current Player");
+    const QString geometry = runTool("xdotool", {"getwindowgeometry", window});
+    const auto size = QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(geometry);
+    ASSERT_TRUE(size.hasMatch()) << geometry.toStdString();
+    const int menuBar = size.captured(2).toInt() - 557;
+    // autoplayon, which reads the notice from kestrun.ini: 7335, 6990 twips, 1335 x 600.
+    runTool("xdotool", {"mousemove", "--window", window, QString::number((7335 + 1335 / 2) / 15),
+                        QString::number((6990 + 600 / 2) / 15 + menuBar), "click", "1"});
+    QThread::msleep(1500);
+    runTool("xdotool", {"key", "Return"}); // the notice, shown as nothing is stored
+    QThread::msleep(500);
+    ASSERT_EQ(::kill(pid_t(game.processId()), SIGTERM), 0);
+    EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on SIGTERM";
+    EXPECT_TRUE(isPipe("config/tarvos.ini"));
+    EXPECT_TRUE(isPipe("config/kestrun.ini"));
+}
+
+class GameWithAnOversizedProfileFile : public GameUnderX {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(home.filePath("config")));
+        oversized = "[player1]\nbank=777\ncurrentplayer=Ann\n";
+        oversized += QByteArray(IniSettingsStore::kMaxFileSize + 1 - oversized.size(), ';');
+        QFile file(home.filePath("config/tarvos.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(oversized) == oversized.size());
+        file.close();
+        GameUnderX::SetUp();
+    }
+    QByteArray oversized;
+};
+
+#ifdef TARVOS_HAVE_X11
+TEST_F(GameWithAnOversizedProfileFile, StartsWithNothingStoredAndLeavesTheFileAsItWas) {
+    EXPECT_EQ(runTool("xdotool", {"getwindowname", window}).trimmed(), "Current Player");
+    ASSERT_TRUE(sendDeleteWindow(display, window.toULong()));
+    EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on its close box";
+    QFile file(home.filePath("config/tarvos.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == oversized) << "the oversized file was written over";
+}
+
+// The game on a settings folder that is a small file system with no room left.
+class GameOnAFullDisk : public GameUnderX {
+protected:
+    void SetUp() override {
+        if (env("TARVOS_TEST_XVFB_DISPLAY").isEmpty()) GTEST_SKIP() << "no X display for the game";
+        ASSERT_TRUE(QDir().mkpath(home.filePath("config")));
+        mountPoint = QFile::encodeName(home.filePath("config"));
+        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
+            mountPoint.clear();
+            GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+        }
+        std::vector<IniSettingsStore::Section> sections;
+        for (int slot = 1; slot <= 6; ++slot)
+            sections.push_back({QString("player%1").arg(slot),
+                                {{"soundonoff", "0"},
+                                 {"machinepay", "5"},
+                                 {"reelspeed", "1"},
+                                 {"bank", QString::number(1000 * slot)},
+                                 {"currentplayer", QString("P%1").arg(slot)}}});
+        ASSERT_TRUE(writeSettings("tarvos.ini", sections));
+        ASSERT_TRUE(writeSettings("kestrun.ini", {{"notice", {{"autoplay", "0"}}}}));
+        old = iniText().toUtf8();
+        QFile fill(home.filePath("config/filler"));
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray page(4096, 'f');
+        while (fill.write(page) == page.size()) {
+        }
+        GameUnderX::SetUp();
+    }
+    void TearDown() override {
+        GameUnderX::TearDown();
+        if (!mountPoint.isEmpty()) ::umount2(mountPoint.constData(), MNT_DETACH);
+    }
+    QByteArray mountPoint;
+    QByteArray old;
+};
+
+TEST_F(GameOnAFullDisk, AGamePlayedAndClosedLeavesTheStoredProfilesByteForByte) {
+    const QString geometry = runTool("xdotool", {"getwindowgeometry", window});
+    const auto size = QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(geometry);
+    ASSERT_TRUE(size.hasMatch()) << geometry.toStdString();
+    const int menuBar = size.captured(2).toInt() - 557;
+    // play(1): 600, 7590 twips, 1320 x 615; the game ends within a few seconds at reel speed 1.
+    runTool("xdotool", {"mousemove", "--window", window, QString::number((600 + 1320 / 2) / 15),
+                        QString::number((7590 + 615 / 2) / 15 + menuBar), "click", "1"});
+    QThread::msleep(6000);
+    ASSERT_TRUE(sendDeleteWindow(display, window.toULong()));
+    EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on its close box";
+    EXPECT_EQ(iniText().toUtf8(), old);
+    QFile notice(home.filePath("config/kestrun.ini"));
+    ASSERT_TRUE(notice.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notice.readAll(), QByteArray("[notice]\nautoplay=0\n"));
 }
 #endif
 
