@@ -109,6 +109,22 @@ protected:
         return {};
     }
 
+    // A control's place in the window from its place on the game surface in twips; the surface starts
+    // below the menu bar, whose height follows from the window's. Empty when the window tells no size.
+    QRect onScreen(int left, int top, int width, int height) const {
+        const QString geometry = runTool("xdotool", {"getwindowgeometry", window});
+        const auto size = QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(geometry);
+        if (!size.hasMatch()) return {};
+        const int menuBar = size.captured(2).toInt() - 557;
+        return QRect(left / 15, top / 15 + menuBar, width / 15, height / 15);
+    }
+
+    // A click of the left button in the middle of place.
+    void click(const QRect &place) const {
+        runTool("xdotool", {"mousemove", "--window", window, QString::number(place.center().x()),
+                            QString::number(place.center().y()), "click", "1"});
+    }
+
     // A picture of the game window as the X server shows it.
     QImage grab() const {
         QProcess import;
@@ -207,18 +223,13 @@ protected:
 
 #ifdef TARVOS_HAVE_X11
 TEST_F(GameWithAProfile, ABetOfOneOnTwentyFiveLinesPlaysOneGameAndTheStoredProfileBooksItsStakeAndWin) {
-    // Where the window's client area starts below the menu bar, from the window's height.
-    const QString geometry = runTool("xdotool", {"getwindowgeometry", window});
-    const auto size = QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(geometry);
-    ASSERT_TRUE(size.hasMatch()) << geometry.toStdString();
-    const int menuBar = size.captured(2).toInt() - 557;
     // play(1), the bet of 1 a line: 600, 7590 twips, 1320 x 615.
-    const QRect bet(600 / 15, 7590 / 15 + menuBar, 1320 / 15, 615 / 15);
+    const QRect bet = onScreen(600, 7590, 1320, 615);
+    ASSERT_FALSE(bet.isEmpty()) << "the window tells no size";
     const QImage idle = grab().copy(bet);
     ASSERT_FALSE(idle.isNull()) << "no screenshot";
 
-    runTool("xdotool", {"mousemove", "--window", window, QString::number(bet.center().x()),
-                        QString::number(bet.center().y()), "click", "1"});
+    click(bet);
     // The bet buttons are locked while the game runs and unlocked when it has ended.
     const auto betButtonIs = [&](bool asAtRest, int timeoutMs) {
         QElapsedTimer timer;
@@ -254,14 +265,10 @@ TEST_F(GameWithAProfile, ABetOfOneOnTwentyFiveLinesPlaysOneGameAndTheStoredProfi
 // Autoplay on the real program for a while, then the close box in the middle of whatever runs: every
 // game played is booked, and the credits balance to the credit.
 TEST_F(GameWithAutoplaySeen, AutoplayRunsGameAfterGameAndTheClosedProfileBalances) {
-    const QString geometry = runTool("xdotool", {"getwindowgeometry", window});
-    const auto size = QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(geometry);
-    ASSERT_TRUE(size.hasMatch()) << geometry.toStdString();
-    const int menuBar = size.captured(2).toInt() - 557;
     // autoplayon: 7335, 6990 twips, 1335 x 600.
-    const QPoint autoplay((7335 + 1335 / 2) / 15, (6990 + 600 / 2) / 15 + menuBar);
-    runTool("xdotool", {"mousemove", "--window", window, QString::number(autoplay.x()),
-                        QString::number(autoplay.y()), "click", "1"});
+    const QRect autoplay = onScreen(7335, 6990, 1335, 600);
+    ASSERT_FALSE(autoplay.isEmpty()) << "the window tells no size";
+    click(autoplay);
     QThread::msleep(16000);
 
     ASSERT_TRUE(sendDeleteWindow(display, window.toULong()));
@@ -297,13 +304,10 @@ protected:
 
 TEST_F(GameWithPipesForSettings, StartsWithNothingStoredAndAutoplayAndASignalStillWork) {
     EXPECT_EQ(runTool("xdotool", {"getwindowname", window}).trimmed(), "Current Player");
-    const QString geometry = runTool("xdotool", {"getwindowgeometry", window});
-    const auto size = QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(geometry);
-    ASSERT_TRUE(size.hasMatch()) << geometry.toStdString();
-    const int menuBar = size.captured(2).toInt() - 557;
     // autoplayon, which reads the notice from kestrun.ini: 7335, 6990 twips, 1335 x 600.
-    runTool("xdotool", {"mousemove", "--window", window, QString::number((7335 + 1335 / 2) / 15),
-                        QString::number((6990 + 600 / 2) / 15 + menuBar), "click", "1"});
+    const QRect autoplay = onScreen(7335, 6990, 1335, 600);
+    ASSERT_FALSE(autoplay.isEmpty()) << "the window tells no size";
+    click(autoplay);
     QThread::msleep(1500);
     runTool("xdotool", {"key", "Return"}); // the notice, shown as nothing is stored
     QThread::msleep(500);
@@ -375,13 +379,10 @@ protected:
 };
 
 TEST_F(GameOnAFullDisk, AGamePlayedAndClosedLeavesTheStoredProfilesByteForByte) {
-    const QString geometry = runTool("xdotool", {"getwindowgeometry", window});
-    const auto size = QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(geometry);
-    ASSERT_TRUE(size.hasMatch()) << geometry.toStdString();
-    const int menuBar = size.captured(2).toInt() - 557;
     // play(1): 600, 7590 twips, 1320 x 615; the game ends within a few seconds at reel speed 1.
-    runTool("xdotool", {"mousemove", "--window", window, QString::number((600 + 1320 / 2) / 15),
-                        QString::number((7590 + 615 / 2) / 15 + menuBar), "click", "1"});
+    const QRect bet = onScreen(600, 7590, 1320, 615);
+    ASSERT_FALSE(bet.isEmpty()) << "the window tells no size";
+    click(bet);
     QThread::msleep(6000);
     ASSERT_TRUE(sendDeleteWindow(display, window.toULong()));
     EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on its close box";
