@@ -68,11 +68,17 @@ void Tarvos::drawcard(const gamble::Bet &bet) {
         if (strip.show) historypic[strip.button]->show();
     }
     piccardholder->setPicture(imagelistcards.picture(gamble::acePicture(suit)));
+    // The card decides the stake before the pass of events that shows it: a close that lands there
+    // books what the card decided, as collecting after the draw would, never the stake before it.
+    const bool won = gamble::wins(bet, suit);
+    if (won)
+        platform::checkedMul(gamble.atrisk, gamble.atrisk, gamble::factor(bet));
+    else
+        gamble.stakeheld = false;
     services.clock.doEvents();
 
-    if (gamble::wins(bet, suit)) {
+    if (won) {
         playsound(gamble::winSound(bet));
-        platform::checkedMul(gamble.atrisk, gamble.atrisk, gamble::factor(bet));
         betred->setEnabled(true);
         betblack->setEnabled(true);
         cancelbet->setEnabled(true);
@@ -87,8 +93,6 @@ void Tarvos::drawcard(const gamble::Bet &bet) {
         return;
     }
 
-    // The stake is lost from here on: a close in the pass of events below owes the player nothing more.
-    stakeheld = false;
     doublebutton->setEnabled(false);
     playsound(gamble::kLoseSound);
     slideBanner(gamblelose);

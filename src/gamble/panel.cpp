@@ -150,7 +150,7 @@ void Tarvos::doublebuttonClick() {
     setProductCaption(lblblackred, QStringLiteral("Black/Red Win = "), gamble.atrisk, 2);
     setProductCaption(lblsuit, QStringLiteral("Suit Win = "), gamble.atrisk, 4);
     platform::checkedAdd(profile.bank, -static_cast<std::int64_t>(gamble.atrisk));
-    stakeheld = true;
+    gamble.stakeheld = true;
     refreshCreditMeters();
     setKeyPreview(false);
     services.clock.doEvents();
@@ -161,14 +161,19 @@ void Tarvos::cancelbetClick() {
     if (drawing) return;
     pandouble->hide();
     doublebutton->setEnabled(false);
-    profile.bank = gamble::collectedBank(profile.bank, gamble.atrisk);
-    stakeheld = false;
-    platform::checkedAdd(profile.total, static_cast<std::int64_t>(gamble.atrisk) - game.thiswin);
+    bookcollect();
     playsound(gamble::kCollectSound);
     refreshCreditMeters();
     LABWIN->setCaption(amount::plain(gamble.atrisk));
     lblwin->setCaption(amount::dollars(gamble.atrisk));
     releaseGambleLocks();
+}
+
+void Tarvos::bookcollect() {
+    profile.bank = gamble::collectedBank(profile.bank, gamble.atrisk);
+    // checkwins has booked the staked win to total already; only what the draws changed is added.
+    platform::checkedAdd(profile.total, static_cast<std::int64_t>(gamble.atrisk) - game.thiswin);
+    gamble.stakeheld = false;
 }
 
 void Tarvos::releaseGambleLocks() {

@@ -1,6 +1,5 @@
 // The free-spin series: its award with the wait, the close of a free game, the end of the series and
-// the timer that starts each next free game; and what closing the window owes the player.
-#include "platform/checked.h"
+// the timer that starts each next free game.
 #include "spin/core/engine.h"
 #include "spin/core/tables.h"
 #include "window/core/amount.h"
@@ -111,24 +110,6 @@ void Tarvos::TimerrespinTimer() {
     services.clock.doEvents();
     if (button != 0) play[button]->press();
     setKeyPreview(false);
-}
-
-// What the player is owed but not yet in bank when the program closes. The spin engine's share: the
-// standing win of a game that has not reached bank or the series total yet, and the uncollected series
-// total. Both are cleared once credited, since the exit may run its steps twice.
-void Tarvos::creditOwedToPlayer() {
-    if (winpending) {
-        platform::checkedAdd(profile.bank, game.thiswin);
-        winpending = false;
-    }
-    platform::checkedAdd(profile.bank, series.freespinwin);
-    series.freespinwin = 0;
-    // The amount at risk on an open panel. atrisk is emptied rather than the mark, so a second run of
-    // the exit steps, or a restored copy after a cancelled session end, books it exactly once.
-    if (stakeheld) {
-        profile.bank = gamble::collectedBank(profile.bank, gamble.atrisk);
-        gamble.atrisk = 0;
-    }
 }
 
 } // namespace tarvos

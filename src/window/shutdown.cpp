@@ -1,16 +1,41 @@
-// The end of the program: by the close box, the session, a termination request or "&exit".
+// The end of the program: by the close box, the session, a termination request or "&exit", and the
+// ends from outside: the window destroyed by another program, the display gone.
 #include <cstdlib>
 
+#include "platform/checked.h"
 #include "window/tarvos.h"
 
 namespace tarvos {
 
-void Tarvos::runExitSteps() {
-    playsound(126);
-    // Credits still owed to the player go to bank first, so closing never loses them.
+// Everything the player is owed but not yet in bank: the standing win of a game that has reached
+// neither bank nor the series total, the uncollected series total, and the stake of an open gamble,
+// booked as collecting books it. Each is cleared once credited, since the exit may run its steps
+// twice.
+void Tarvos::creditOwedToPlayer() {
+    if (winpending) {
+        platform::checkedAdd(profile.bank, game.thiswin);
+        winpending = false;
+    }
+    platform::checkedAdd(profile.bank, series.freespinwin);
+    series.freespinwin = 0;
+    if (gamble.stakeheld) bookcollect();
+}
+
+void Tarvos::storeWithOwedCredits() {
     creditOwedToPlayer();
     saveprofile();
     services.settings.flush();
+}
+
+void Tarvos::saveOnExit() {
+    storeWithOwedCredits();
+    exitsaved = true;
+}
+
+void Tarvos::runExitSteps() {
+    playsound(126);
+    // Credits still owed to the player go to bank first, so closing never loses them.
+    saveOnExit();
     restoredisplaymode();
     tmrlineflash.stop();
     Timerscatters.stop();
@@ -30,6 +55,18 @@ void Tarvos::queryUnload() {
     std::abort(); // endProgram does not return; this only tells the compiler so
 }
 
+void Tarvos::endWithoutDisplay() {
+    // Reported from inside the toolkit, wherever it met the lost connection (an exit's own pass of
+    // events or its display-mode request among them). The display mode has no display left to go
+    // back to, and a pass of events would only meet the lost connection again.
+    if (!exitsaved) {
+        playsound(126);
+        saveOnExit();
+    }
+    services.lifetime.endProgram();
+    std::abort(); // endProgram does not return; this only tells the compiler so
+}
+
 void Tarvos::saveForSessionEnd() {
     // The owed credits are booked on a copy of the state: should the logout be cancelled, the game
     // goes on and credits them itself, and the exit that follows a real end books them only once.
@@ -38,9 +75,7 @@ void Tarvos::saveForSessionEnd() {
     const Series keptSeries = series;
     const Gamble keptGamble = gamble;
     const bool keptWinpending = winpending;
-    creditOwedToPlayer();
-    saveprofile();
-    services.settings.flush();
+    storeWithOwedCredits();
     profile = keptProfile;
     game = keptGame;
     series = keptSeries;

@@ -62,8 +62,9 @@ struct WinCount {
 
 // The gamble.
 struct Gamble {
-    i32 atrisk = 0;        // the amount at risk
-    i32 lastcollected = 0; // the series total just collected, which a gamble opened next puts at risk
+    i32 atrisk = 0;         // the amount at risk
+    i32 lastcollected = 0;  // the series total just collected, which a gamble opened next puts at risk
+    bool stakeheld = false; // the panel holds atrisk for the player: opened and neither lost nor collected
 };
 
 // Automatic play.

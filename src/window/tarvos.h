@@ -62,6 +62,9 @@ public:
     // Shutdown. queryUnload runs the exit steps and ends the program; it never returns.
     [[noreturn]] void queryUnload();
     [[noreturn]] void mnuexitClick();
+    // The display is gone: the exit steps that need no display (owed credits, save), then the end.
+    // No pass of events runs. After an exit that has already saved, it only ends the program.
+    [[noreturn]] void endWithoutDisplay();
     // Credits the player everything owed that is not yet in bank, before the profile is saved. It
     // changes values only (profile, last game, series, gamble, winpending), never a control.
     void creditOwedToPlayer();
@@ -184,9 +187,11 @@ public:
     void buildGamblePanel();
     // The end of a gamble, collected or lost: the line, bet and coin buttons and the keys are given back.
     void releaseGambleLocks();
-    i16 gamblecount = 0;    // draws of the run: 1 to 10, then 6 to 10 again; never saved
-    bool stakeheld = false; // the panel holds atrisk for the player: opened and neither lost nor collected
-    bool drawing = false;   // a draw is running; the panel's buttons are not taken again meanwhile
+    // Collecting's booking: atrisk back to bank, what the gamble added to the win to total; the stake
+    // is no longer held. The exit books an open gamble with it too.
+    void bookcollect();
+    i16 gamblecount = 0;  // draws of the run: 1 to 10, then 6 to 10 again; never saved
+    bool drawing = false; // a draw is running; the panel's buttons are not taken again meanwhile
     platform::PictureBox *pandoubleground = nullptr; // the panel's background picture
     platform::Label *risklab = nullptr;
     platform::Label *lblsuit = nullptr;
@@ -280,6 +285,12 @@ private:
     void layPlayerPictures();
     // Exit steps 1 to 5: sound, save, display mode, timers, one pass of events.
     void runExitSteps();
+    // The owed credits booked and the profile saved and flushed, as every end of the program does.
+    void saveOnExit();
+    // The owed credits booked, the profile saved and flushed.
+    void storeWithOwedCredits();
+
+    bool exitsaved = false; // an exit has booked the owed credits and saved the profile
 
     platform::KeyPreview keypreview;
 };

@@ -205,5 +205,26 @@ TEST_F(CardDraw, ClicksOnThePanelWhileADrawRunsAreDropped) {
     EXPECT_EQ(w().profile.bank, 10000);
 }
 
+TEST_F(CardDraw, AClosingWhileTheDrawIsDecidedBooksItsOutcome) {
+    struct Case {
+        int suit;
+        const char *bank, *total;
+    };
+    // Red wins: stored as a collect after the draw. Black loses: the stake is gone, the win stays in total.
+    for (const Case c : {Case{1, "10500", "500"}, Case{2, "10000", "250"}}) {
+        SCOPED_TRACE(c.suit);
+        restart();
+        offer(250);
+        open();
+        fakes.random.push({c.suit});
+        // The close lands in the draw's pass of events before its outcome, with the card already shown.
+        fakes.clock.post([&] { w().queryUnload(); });
+        EXPECT_THROW(w().betred->press(), support::ProgramEnded);
+        EXPECT_TRUE(samePicture(w().piccardholder->picture(), w().imagelistcards.picture(c.suit)));
+        EXPECT_EQ(stored("bank"), c.bank);
+        EXPECT_EQ(stored("total"), c.total);
+    }
+}
+
 } // namespace
 } // namespace tarvos::gamble::testing

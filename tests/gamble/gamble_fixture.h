@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <string>
 
 #include <QImage>
 
@@ -23,6 +24,16 @@ protected:
         w().profile.bank = bankBefore + win;
         w().profile.total = win;
         w().doublebutton->setEnabled(true);
+    }
+    // A new window in place of the one the fixture started (after a test has ended the program), on
+    // the same store.
+    void restart() {
+        ASSERT_TRUE(start());
+        w().profile.soundonoff = -1;
+    }
+    // The value of a key of player 1 in the store.
+    std::string stored(const char *key) const {
+        return fakes.settings.value("tarvos", "player1", key).toStdString();
     }
     // Opens the panel as the player's click does.
     void open() {

@@ -1,4 +1,6 @@
 // Opening the gamble panel and collecting: the amount at risk, bank, total, the meters and the locks.
+#include <functional>
+
 #include <QAction>
 
 #include "gamble_fixture.h"
@@ -136,12 +138,48 @@ TEST_F(GamblePanel, AClickOnTheOfferWhileTheWonGameStillClosesIsDropped) {
     expectGameButtons(false);
 }
 
-TEST_F(GamblePanel, ClosingWithThePanelOpenCreditsTheAmountAtRisk) {
-    offer(250);
-    open();
-    draw(w().betred, 1);                            // 500 at risk
-    EXPECT_THROW(w().mnuexitClick(), ProgramEnded); // the exit steps run twice
-    EXPECT_EQ(fakes.settings.value("tarvos", "player1", "bank"), "10500");
+TEST_F(GamblePanel, EveryEndWithThePanelOpenAfterAWonDrawStoresWhatACollectStores) {
+    const auto wonDraw = [&] {
+        offer(250);
+        open();
+        draw(w().betred, 1); // 500 at risk
+    };
+    wonDraw();
+    w().cancelbet->click();
+    EXPECT_THROW(w().queryUnload(), ProgramEnded);
+    const std::string collectedBank = stored("bank");
+    const std::string collectedTotal = stored("total");
+    EXPECT_EQ(collectedBank, "10500");
+    EXPECT_EQ(collectedTotal, "500"); // the win of 250 once more
+
+    struct End {
+        const char *name;
+        std::function<void(Tarvos &)> run;
+    };
+    const End ends[] = {
+        {"close box, termination signal", [](Tarvos &t) { t.queryUnload(); }},
+        {"&exit, whose steps run twice", [](Tarvos &t) { t.mnuexitClick(); }},
+        {"display gone", [](Tarvos &t) { t.endWithoutDisplay(); }},
+        {"session end", [](Tarvos &t) { t.saveForSessionEnd(); }},
+        {"session end, then its close",
+         [](Tarvos &t) {
+             t.saveForSessionEnd();
+             t.queryUnload();
+         }},
+    };
+    for (const End &end : ends) {
+        SCOPED_TRACE(end.name);
+        fakes.settings.setValue("tarvos", "player1", "bank", "none");
+        fakes.settings.setValue("tarvos", "player1", "total", "none");
+        restart();
+        wonDraw();
+        try {
+            end.run(w());
+        } catch (const ProgramEnded &) {
+        }
+        EXPECT_EQ(stored("bank"), collectedBank);
+        EXPECT_EQ(stored("total"), collectedTotal);
+    }
 }
 
 TEST_F(GamblePanel, ASessionSaveCreditsTheStakeYetLeavesTheGambleOpen) {
