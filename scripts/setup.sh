@@ -9,7 +9,7 @@ BUILD_DIR="${TARVOS_BUILD_DIR:-$ROOT/build}"
 PACKAGES=(
     # build
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libxrandr-dev libx11-dev
+    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libxrandr-dev libx11-dev libxcb1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     # run: the X11 platform plugin, sound through PulseAudio, the fonts the window is drawn with
     qt6-qpa-plugins libqt6multimedia6 libpulse0 fonts-liberation fonts-comic-neue fonts-dejavu-core

@@ -5,8 +5,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+#ifdef TARVOS_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace tarvos::platform {
 
@@ -34,7 +43,74 @@ void drainAndClose() {
     closing = false;
 }
 
+// Watches the X events for the destruction of one native window. Only a window that another client
+// destroys is reported: the game never destroys its window itself before the process ends.
+class DestroyWatch final : public QAbstractNativeEventFilter {
+public:
+    DestroyWatch(QWidget &window, std::function<void()> onClose)
+        : window_(&window), onClose_(std::move(onClose)) {}
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override {
+#ifdef TARVOS_HAVE_XCB
+        if (fired_ || !window_ || eventType != "xcb_generic_event_t") return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
+        const auto *destroyed = static_cast<const xcb_destroy_notify_event_t *>(message);
+        const QWindow *handle = window_->windowHandle();
+        if (!handle || destroyed->window != handle->winId()) return false;
+        fired_ = true;
+        // Queued: the toolkit finishes handling the event first, and the shutdown runs from the event
+        // loop as a close box's close does.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), onClose_, Qt::QueuedConnection);
+#else
+        (void)eventType;
+        (void)message;
+#endif
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    std::function<void()> onClose_;
+    bool fired_ = false;
+};
+
+// Both of the toolkit's reports of a broken X connection (the event loop finding it, and Xlib's
+// fatal input/output error) start with these words; each is followed by the toolkit ending the
+// process with exit(), whose exit handlers are the ones the game never runs.
+constexpr char kConnectionBroke[] = "The X11 connection broke";
+
+QtMessageHandler previousHandler = nullptr;
+std::function<void()> *lossCall = nullptr; // lives until the process ends
+bool lossReported = false;
+
+void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (previousHandler) previousHandler(type, context, message);
+    if (lossReported || !lossCall || !*lossCall) return;
+    if (type == QtDebugMsg || type == QtInfoMsg || !message.startsWith(QLatin1String(kConnectionBroke)))
+        return;
+    // The game's state belongs to the user-interface thread; the toolkit reports the loss there.
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
+    lossReported = true;
+    (*lossCall)();
+}
+
 } // namespace
+
+void watchWindowDestroyed(QWidget &window, std::function<void()> onClose) {
+    // Installed on the application, which outlives the watch; the watch itself is kept to the end.
+    QCoreApplication::instance()->installNativeEventFilter(new DestroyWatch(window, std::move(onClose)));
+}
+
+void installDisplayLossHandler(std::function<void()> onLoss) {
+    if (!lossCall) {
+        lossCall = new std::function<void()>();
+        previousHandler = qInstallMessageHandler(onMessage);
+    }
+    *lossCall = std::move(onLoss);
+    lossReported = false;
+}
 
 void installTerminationHandler(std::function<void()> onClose) {
     if (!closeCall) closeCall = new std::function<void()>();

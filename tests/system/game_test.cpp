@@ -23,6 +23,7 @@
 using tarvos::platform::IniSettingsStore;
 using tarvos::systemtest::env;
 using tarvos::systemtest::runTool;
+using tarvos::systemtest::startGame;
 
 namespace {
 
@@ -38,25 +39,7 @@ protected:
         if (display.isEmpty()) GTEST_SKIP() << "TARVOS_TEST_XVFB_DISPLAY names no X display for the game";
         ASSERT_TRUE(home.isValid());
         qputenv("DISPLAY", display.toLocal8Bit()); // for the X tools this test runs
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.remove("QT_QPA_PLATFORM"); // the other tests run offscreen; the game runs on the display
-        e.insert("DISPLAY", display);
-        e.insert("HOME", home.path());
-        e.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        // No sound server: the game plays silence (and cannot disturb a recording of the sound tests).
-        e.insert("PULSE_SERVER", home.filePath("no-sound-server"));
-        // Always the same games: with a seed of its own a first game may start a free-spin series, which
-        // waits for the player to collect it.
-        e.insert("TARVOS_SEED", "1");
-        game.setProcessEnvironment(e);
-        game.setProcessChannelMode(QProcess::ForwardedChannels);
-        game.start(TARVOS_GAME_EXECUTABLE, {});
-        ASSERT_TRUE(game.waitForStarted(10000));
-        window =
-            runTool("xdotool",
-                    {"search", "--sync", "--onlyvisible", "--pid", QString::number(game.processId())}, 30000)
-                .split('\n', Qt::SkipEmptyParts)
-                .value(0);
+        window = startGame(game, TARVOS_GAME_EXECUTABLE, display, home.path());
         ASSERT_FALSE(window.isEmpty()) << "the game showed no window";
     }
     void TearDown() override {

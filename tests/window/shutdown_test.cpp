@@ -228,6 +228,33 @@ TEST_F(Shutdown, SessionSaveStoresTheOwedCreditsOnceAndLeavesTheGameRunning) {
     EXPECT_EQ(storedBank(), QStringLiteral("269"));
 }
 
+TEST_F(Shutdown, WithTheDisplayGoneTheOwedCreditsAreSavedAndTheProgramEndsWithoutAPassOfEvents) {
+    window->profile.soundonoff = -1;
+    window->profile.bank = 100;
+    window->game.thiswin = 29;
+    window->winpending = true;
+    EXPECT_THROW(window->endWithoutDisplay(), ProgramEnded);
+    // No display-mode request and no pass of events: both would meet the lost connection.
+    EXPECT_EQ(journal.entries, concat({{"sound"}, profileWrites("player1"), {"flush", "end"}}));
+    EXPECT_EQ(
+        fakes.settings.value(QStringLiteral("tarvos"), QStringLiteral("player1"), QStringLiteral("bank")),
+        QStringLiteral("129"));
+}
+
+TEST_F(Shutdown, TheDisplayLostDuringTheExitEndsItWithoutASecondSave) {
+    window->Timerrespin.setOnTick([this] {
+        journal.add("Timerrespin tick");
+        window->endWithoutDisplay();
+    });
+    EXPECT_THROW(window->queryUnload(), ProgramEnded);
+    const auto expected = concat({profileWrites("player1"),
+                                  {"flush", "restore display", "stop tmrlineflash", "stop Timerscatters",
+                                   "stop Timer4", "stop timerwild", "stop tmrautospin",
+                                   "stop Timerwincounter", "events", "Timerrespin tick", "end"}});
+    EXPECT_EQ(journal.entries, expected);
+    EXPECT_EQ(fakes.lifetime.ends, 1);
+}
+
 TEST_F(Shutdown, EndsAtOnceFromInsideANestedEventPass) {
     bool afterEnd = false;
     window->Timerrespin.setOnTick([&] {

@@ -1,0 +1,164 @@
+// The game ended from outside on a display of its own: its window destroyed by another X client, and
+// the X server itself ended. Either way the game saves what the player is owed and ends.
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "platform/qt_settings.h"
+#include "system_env.h"
+
+using tarvos::platform::IniSettingsStore;
+using tarvos::systemtest::env;
+using tarvos::systemtest::runTool;
+using tarvos::systemtest::startGame;
+
+namespace {
+
+// An Xvfb of the test's own, which the test may end, with the game started on it.
+class GameOnItsOwnServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The shared test display stands for the machine having what these tests need.
+        if (env("TARVOS_TEST_XVFB_DISPLAY").isEmpty())
+            GTEST_SKIP() << "TARVOS_TEST_XVFB_DISPLAY is not set: no X server for the game";
+        ASSERT_TRUE(home.isValid());
+
+        // The server picks a free display and writes its number once it takes connections.
+        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten",
+                              "tcp", "-noreset"});
+        ASSERT_TRUE(server.waitForStarted(10000));
+        QElapsedTimer waited;
+        waited.start();
+        while (!server.canReadLine() && waited.elapsed() < 15000)
+            server.waitForReadyRead(500);
+        const QString number = QString::fromLatin1(server.readLine()).trimmed();
+        ASSERT_FALSE(number.isEmpty()) << "Xvfb did not start";
+        display = ":" + number;
+
+        // A stored profile of 1000 credits, silent, at the fastest reels.
+        QDir().mkpath(home.filePath("config"));
+        QFile ini(home.filePath("config/tarvos.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(IniSettingsStore::serialize(
+            {{"player1", {{"soundonoff", "0"}, {"machinepay", "5"}, {"reelspeed", "1"}, {"bank", "1000"}}}}));
+        ini.close();
+
+        qputenv("DISPLAY", display.toLocal8Bit()); // for the X tools this test runs
+        // The first game of seed 1 wins 47 credits, and the first card drawn after it is a club.
+        window = startGame(game, TARVOS_GAME_EXECUTABLE, display, home.path());
+        ASSERT_FALSE(window.isEmpty()) << "the game showed no window";
+        const auto size = QRegularExpression(R"(Geometry: (\d+)x(\d+))")
+                              .match(runTool("xdotool", {"getwindowgeometry", window}));
+        ASSERT_TRUE(size.hasMatch());
+        menuBar = size.captured(2).toInt() - 557;
+    }
+    void TearDown() override {
+        for (QProcess *process : {&game, &server})
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+    }
+
+    // A rectangle of the client area, given in twips, in pixels of the window.
+    QRect place(int left, int top, int width, int height) const {
+        return {left / 15, top / 15 + menuBar, width / 15, height / 15};
+    }
+    QImage grab(const QRect &area) const {
+        QProcess import;
+        import.start("import", {"-display", display, "-window", window, "png:-"});
+        import.waitForFinished(15000);
+        return QImage::fromData(import.readAllStandardOutput(), "PNG").copy(area);
+    }
+    void click(const QRect &area) const {
+        runTool("xdotool", {"mousemove", "--window", window, QString::number(area.center().x()),
+                            QString::number(area.center().y()), "click", "1"});
+    }
+    // Waits until the area looks like `look` (or, with same false, unlike it); true when it did in time.
+    bool waitFor(const QRect &area, const QImage &look, bool same, int timeoutMs) const {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            if ((grab(area) == look) == same) return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    // Plays a bet of 1 on 25 lines, gambles its win on black and wins the draw: 94 credits at risk on
+    // the open panel, none of them in bank.
+    void winAndDoubleOnBlack() {
+        const QRect bet = place(600, 7590, 1320, 615);                 // play(1)
+        const QRect card = place(3870 + 1080, 990 + 1080, 1560, 2355); // the card place on the panel
+        const QImage idle = grab(bet);
+        ASSERT_FALSE(idle.isNull()) << "no screenshot";
+        click(bet);
+        ASSERT_TRUE(waitFor(bet, idle, false, 5000)) << "the game did not start";
+        ASSERT_TRUE(waitFor(bet, idle, true, 30000)) << "the game did not end";
+        click(place(10035, 6990, 1395, 1200)); // doublebutton
+        QThread::msleep(500);
+        const QImage joker = grab(card);
+        click(place(3870 + 2680, 990 + 3480, 1020, 450)); // betblack
+        ASSERT_TRUE(waitFor(card, joker, false, 5000)) << "no card was drawn";
+        QThread::msleep(500);
+    }
+
+    // Waits for the game to end by itself; true when it did within the time.
+    bool endsWithin(int timeoutMs) {
+        return game.waitForFinished(timeoutMs) && game.exitStatus() == QProcess::NormalExit &&
+               game.exitCode() == 0;
+    }
+
+    // The stored profile of player 1, key by key.
+    std::map<std::string, std::string> storedProfile() const {
+        QFile file(home.filePath("config/tarvos.ini"));
+        std::map<std::string, std::string> values;
+        if (!file.open(QIODevice::ReadOnly)) return values;
+        for (const auto &section : IniSettingsStore::parse(file.readAll()))
+            if (section.name == "player1")
+                for (const auto &[key, value] : section.entries)
+                    values[key.toStdString()] = value.toStdString();
+        return values;
+    }
+
+    // The won game and the won draw, booked as collecting them would: 47 won, 47 more by the draw.
+    void expectTheCreditsOwedStored() {
+        auto stored = storedProfile();
+        EXPECT_EQ(stored["games"], "1");
+        EXPECT_EQ(stored["wager"], "25");
+        EXPECT_EQ(stored["total"], "94");
+        EXPECT_EQ(stored["bank"], "1069"); // 1000 - 25 + 94
+    }
+
+    QTemporaryDir home;
+    QProcess server;
+    QProcess game;
+    QString display;
+    QString window;  // X window id of the game window
+    int menuBar = 0; // height of the menu bar above the client area, in pixels
+};
+
+TEST_F(GameOnItsOwnServer, TheWindowDestroyedByAnotherClientSavesTheCreditsOwedAndEnds) {
+    winAndDoubleOnBlack();
+    runTool("xdotool", {"windowclose", window});
+    EXPECT_TRUE(endsWithin(5000)) << "the game did not end when its window was destroyed";
+    expectTheCreditsOwedStored();
+}
+
+TEST_F(GameOnItsOwnServer, TheXServerEndedSavesTheCreditsOwedAndEnds) {
+    winAndDoubleOnBlack();
+    server.terminate();
+    EXPECT_TRUE(endsWithin(5000)) << "the game did not end when its X server did";
+    expectTheCreditsOwedStored();
+}
+
+} // namespace
