@@ -42,15 +42,22 @@ int main(int argc, char **argv) {
                                         messages, random,   shell, lifetime};
 
     tarvos::Tarvos window(services);
-    if (!window.load()) return 0;
+    // The X server gone (or the game dropped by it): the toolkit would end the process at once. Once
+    // the game has started, the profile is saved first, without the display; during the start-up
+    // nothing has been played and nothing is stored.
+    bool started = false;
+    tarvos::platform::installDisplayLossHandler([&] {
+        if (started) window.endWithoutDisplay();
+        lifetime.endProgram();
+    });
+    // A refused start-up (the message has been shown) ends at once, as every end of the game does.
+    if (!window.load()) lifetime.endProgram();
+    started = true;
 
     // A kill, Ctrl+C or a closed terminal close the game as the close box does, and so does another
     // program destroying the window.
     tarvos::platform::installTerminationHandler([&window] { window.queryUnload(); });
     tarvos::platform::watchWindowDestroyed(window, [&window] { window.queryUnload(); });
-    // The X server gone (or the game dropped by it): the toolkit would end the process at once; the
-    // profile is saved first, without the display.
-    tarvos::platform::installDisplayLossHandler([&window] { window.endWithoutDisplay(); });
     // A logout first asks every program to save, and may still be cancelled then: the profile is
     // stored and the game goes on. The real end of the session closes the window.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
