@@ -80,18 +80,19 @@ private:
 // process with exit(), whose exit handlers are the ones the game never runs.
 constexpr char kConnectionBroke[] = "The X11 connection broke";
 
-QtMessageHandler previousHandler = nullptr;
-std::function<void()> *lossCall = nullptr; // lives until the process ends
+QtMessageHandler previousHandler = nullptr; // where the messages went before
+std::function<void()> *lossCall = nullptr;  // lives until the process ends
 bool lossReported = false;
 
 void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     if (previousHandler) previousHandler(type, context, message);
-    if (lossReported || !lossCall || !*lossCall) return;
-    if (type == QtDebugMsg || type == QtInfoMsg || !message.startsWith(QLatin1String(kConnectionBroke)))
-        return;
-    // The game's state belongs to the user-interface thread; the toolkit reports the loss there.
+    // The game's state belongs to the user-interface thread, and the toolkit reports the loss there;
+    // the flags below are only ever touched on it.
     const QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) return;
+    if (type == QtDebugMsg || type == QtInfoMsg || !message.startsWith(QLatin1String(kConnectionBroke)))
+        return;
+    if (lossReported || !lossCall || !*lossCall) return;
     lossReported = true;
     (*lossCall)();
 }
