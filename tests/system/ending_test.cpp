@@ -104,12 +104,14 @@ protected:
         click(bet);
         ASSERT_TRUE(waitFor(bet, idle, false, 5000)) << "the game did not start";
         ASSERT_TRUE(waitFor(bet, idle, true, 30000)) << "the game did not end";
-        click(place(10035, 6990, 1395, 1200)); // doublebutton
-        QThread::msleep(500);
+        const QRect offer = place(10035, 6990, 1395, 1200); // doublebutton, disabled by the opening
+        const QImage offered = grab(offer);
+        click(offer);
+        ASSERT_TRUE(waitFor(offer, offered, false, 5000)) << "the gamble did not open";
         const QImage joker = grab(card);
         click(place(3870 + 2680, 990 + 3480, 1020, 450)); // betblack
+        // The card shows once the draw is decided; the panel stays open on the won draw.
         ASSERT_TRUE(waitFor(card, joker, false, 5000)) << "no card was drawn";
-        QThread::msleep(500);
     }
 
     // Waits for the game to end by itself; true when it did within the time.
