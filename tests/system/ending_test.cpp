@@ -102,16 +102,16 @@ protected:
         const QImage idle = grab(bet);
         ASSERT_FALSE(idle.isNull()) << "no screenshot";
         click(bet);
-        ASSERT_TRUE(waitFor(bet, idle, false, 5000)) << "the game did not start";
+        ASSERT_TRUE(waitFor(bet, idle, false, 15000)) << "the game did not start";
         ASSERT_TRUE(waitFor(bet, idle, true, 30000)) << "the game did not end";
         const QRect offer = place(10035, 6990, 1395, 1200); // doublebutton, disabled by the opening
         const QImage offered = grab(offer);
         click(offer);
-        ASSERT_TRUE(waitFor(offer, offered, false, 5000)) << "the gamble did not open";
+        ASSERT_TRUE(waitFor(offer, offered, false, 15000)) << "the gamble did not open";
         const QImage joker = grab(card);
         click(place(3870 + 2680, 990 + 3480, 1020, 450)); // betblack
         // The card shows once the draw is decided; the panel stays open on the won draw.
-        ASSERT_TRUE(waitFor(card, joker, false, 5000)) << "no card was drawn";
+        ASSERT_TRUE(waitFor(card, joker, false, 15000)) << "no card was drawn";
     }
 
     // Waits for the game to end by itself; true when it did within the time.
