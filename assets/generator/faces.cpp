@@ -187,7 +187,7 @@ QImage backgroundPicture() {
         p.drawRoundedRect(QRectF(x + 0.5, top, 54, 461.5 - top), 6, 6);
     }
 
-    // The reel frame: a gold rim round a dark well, the reel windows black inside it.
+    // The reel frame: a gold rim round a dark well, the reel windows' ground inside it.
     QLinearGradient rim(kReelFrame.topLeft(), kReelFrame.bottomLeft());
     rim.setColorAt(0.0, palette::goldLight);
     rim.setColorAt(0.5, palette::gold);
@@ -208,8 +208,13 @@ QImage backgroundPicture() {
         p.setPen(QPen(palette::goldDark, 1.0));
         p.setBrush(Qt::NoBrush);
         p.drawRect(reel.adjusted(-1.5, -1.5, 1.5, 1.5));
+        // Under the reel window: a bronze ground, lighter across the middle row like a turning drum.
+        QLinearGradient drum(reel.topLeft(), reel.bottomLeft());
+        drum.setColorAt(0.0, palette::bronze);
+        drum.setColorAt(0.5, palette::bronzeLight);
+        drum.setColorAt(1.0, palette::bronze);
         p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
+        p.setBrush(drum);
         p.drawRect(reel);
     }
 

@@ -6,8 +6,8 @@
 
 namespace tarvos::assetgen {
 
-// The game window's client area: meter panels at the top, the reel frame with black reel windows, the
-// marker columns and the button deck.
+// The game window's client area: meter panels at the top, the reel frame with the ground under the reel
+// windows, the marker columns and the button deck.
 QImage backgroundPicture();
 
 // The program icon at size x size.

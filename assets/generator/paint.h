@@ -25,6 +25,11 @@ inline const QColor emerald{0x12, 0x9a, 0x3c};
 inline const QColor amber{0xff, 0x9c, 0x10};
 inline const QColor violet{0x7a, 0x2c, 0xc8};
 inline const QColor onyx{0x24, 0x24, 0x2c};
+// The ground under the reel windows, seen when the reels are hidden: a dark olive bronze, the colour that
+// stands furthest apart from every colour a pay line is drawn in (black and yellow, maroon and light
+// blue alike).
+inline const QColor bronze{0x58, 0x50, 0x00};
+inline const QColor bronzeLight{0x6c, 0x62, 0x08};
 } // namespace palette
 
 enum class Face {

@@ -2,6 +2,7 @@
 // their sizes; and the player's default pictures beside the program.
 #include <cmath>
 #include <gtest/gtest.h>
+#include <set>
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,11 @@
 
 #include "assets/assets.h"
 #include "assets/catalog.h"
+#include "colour_difference.h"
+#include "platform/twips.h"
 #include "support/game_fixture.h"
+#include "windisplay/core/linepath.h"
+#include "window/layout.h"
 
 namespace {
 
@@ -55,11 +60,62 @@ TEST_F(BuiltInPictures, TheCardsAreJpegPictures) {
     }
 }
 
-TEST_F(BuiltInPictures, TheBackgroundLeavesTheReelWindowsBlack) {
-    const QImage back(picturePath("background.png"));
-    for (int left : {67, 202, 339, 475, 610}) {
-        for (int y : {70, 250, 440}) {
-            EXPECT_EQ(back.pixel(left + 62, y), qRgb(0, 0, 0)) << left << "," << y;
+// The smallest CIEDE2000 difference between a pay line's colour and the ground it is drawn over in the
+// pay-line view. Colours that far apart read as different colours at a glance; no one ground can stand
+// much further from all of them, black and yellow, maroon and light blue alike (the best is about 33).
+constexpr double kLineStandsOut = 30.0;
+
+TEST(ColourDifference, MeasuresAsThePublishedReferencePairs) {
+    using tarvos::testing::colourDifference;
+    using tarvos::testing::Lab;
+    struct Case {
+        Lab first, second;
+        double difference;
+    };
+    const Case cases[] = {
+        {{50.0, 2.6772, -79.7751}, {50.0, 0.0, -82.7485}, 2.0425},
+        {{50.0, 0.0, 0.0}, {50.0, -1.0, 2.0}, 2.3669},
+        {{50.0, 2.5, 0.0}, {73.0, 25.0, -18.0}, 27.1492},
+        {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
+        {{2.0776, 0.0795, -1.1350}, {0.9033, -0.0636, -0.5514}, 0.9082},
+    };
+    for (const Case &c : cases) {
+        EXPECT_NEAR(colourDifference(c.first, c.second), c.difference, 1e-4);
+        EXPECT_NEAR(colourDifference(c.second, c.first), c.difference, 1e-4);
+    }
+    const Lab white = tarvos::testing::labOf(Qt::white);
+    EXPECT_NEAR(white.L, 100.0, 0.01);
+    EXPECT_NEAR(colourDifference(QColor(Qt::black), QColor(Qt::white)), 100.0, 0.01);
+}
+
+TEST_F(BuiltInPictures, LineSevenAndEveryOtherLineColourStandOutFromTheGroundUnderTheReels) {
+    // Every colour the ground under the five reel windows holds, where the windows stand on the game
+    // window; the pay-line view hides the windows and draws the lines over it.
+    const QImage back = QImage(picturePath("background.png")).convertToFormat(QImage::Format_RGB32);
+    std::set<QRgb> ground;
+    for (int reel = 1; reel <= 5; ++reel) {
+        const QRect window =
+            tarvos::platform::twipsRect(tarvos::layout::kReelWindowLeft[reel], tarvos::layout::kReelWindowTop,
+                                        tarvos::layout::kCell, tarvos::layout::kReelWindowHeight);
+        ASSERT_TRUE(back.rect().contains(window));
+        for (int y = window.top(); y <= window.bottom(); ++y)
+            for (int x = window.left(); x <= window.right(); ++x)
+                ground.insert(back.pixel(x, y));
+    }
+    for (int line = 1; line <= tarvos::windisplay::paylines; ++line) {
+        const auto &path = tarvos::windisplay::linepath[std::size_t(line)];
+        for (const auto bgr : {path.flash, path.view}) {
+            const QColor colour(tarvos::windisplay::redof(bgr), tarvos::windisplay::greenof(bgr),
+                                tarvos::windisplay::blueof(bgr));
+            double nearest = 1e9;
+            QRgb nearestGround = 0;
+            for (const QRgb g : ground) {
+                const double d = tarvos::testing::colourDifference(colour, QColor::fromRgb(g));
+                if (d < nearest) nearest = d, nearestGround = g;
+            }
+            EXPECT_GE(nearest, kLineStandsOut)
+                << "line " << line << " in " << colour.name().toStdString() << " against the ground's "
+                << QColor::fromRgb(nearestGround).name().toStdString();
         }
     }
 }
