@@ -80,11 +80,15 @@ QGroupBox *frame(QWidget *parent, const QString &caption, int left, int top, int
     return f;
 }
 
-// An option button that runs its handler whenever it becomes selected.
+// An option button that runs its handler whenever it becomes selected. Its caption is set in the
+// narrow cut of the dialog font, as an explicit value: otherwise the button takes the font of its frame.
 QRadioButton *option(QWidget *parent, QButtonGroup &group, const QString &caption, int left, int top,
                      int width, int height, std::function<void()> handler) {
     auto *button = new QRadioButton(caption, parent);
     placeTwips(button, left, top, width, height);
+    QFont narrow = makeFont(QString::fromLatin1(layout::kDialogNarrowFont), layout::kDialogFontSize, false);
+    narrow.setResolveMask(QFont::AllPropertiesResolved);
+    button->setFont(narrow);
     group.addButton(button);
     QObject::connect(button, &QRadioButton::toggled, button, [handler = std::move(handler)](bool on) {
         if (on) handler();
@@ -132,7 +136,7 @@ void FrmTarvosOptions::buildControls() {
     lblplayername = label(Framemain, 240, 360, 4200, 255);
     lblplayername->setText(QStringLiteral("Input Player Name") + QString(34, QLatin1Char(' ')) +
                            QStringLiteral("Then Enter"));
-    lblplayername->setFont(serif(9.75));
+    lblplayername->setFont(serif(layout::kPlayerNameLabelFontSize));
     colour(lblplayername, kBlue);
     player1 = new QLineEdit(Framemain);
     placeTwips(player1, 1750, 240, 1455, 375);
@@ -143,9 +147,12 @@ void FrmTarvosOptions::buildControls() {
     colour(lblcurrentplayer, kRed, kTitleBarText);
 
     auto *slotGroup = new QButtonGroup(this);
-    for (int n = 1; n <= 6; ++n)
+    for (int n = 1; n <= 6; ++n) {
         machine[n] = option(Framemain, *slotGroup, QString(), 100, 1200 + (n - 1) * 360, 1500, 300,
                             [this, n] { machineClick(n); });
+        machine[n]->setFont(
+            makeFont(QString::fromLatin1(layout::kDialogNarrowFont), layout::kSlotFontSize, true));
+    }
 
     lblgames = statisticsLabel(Framemain, 2000, 1200, 2505);
     lblwager = statisticsLabel(Framemain, 2000, 1560, 2500);
@@ -161,14 +168,13 @@ void FrmTarvosOptions::buildControls() {
     btnokplayer = command(Framemain, QStringLiteral("O.K. Close and save changes"), 180, 4280, 4335, 430,
                           [this] { btnokplayerClick(); });
 
-    // The settings frames; their captions are large and blue, their buttons keep the dialog's font and
-    // text colour. Both are set on each button as explicit values: otherwise the button takes the
-    // frame's own.
+    // The settings frames; their captions are large and blue, their buttons keep the dialog's text
+    // colour (and the push buttons its font). Both are set on each button as explicit values: otherwise
+    // the button takes the frame's own.
     QFont plain = font();
     plain.setResolveMask(QFont::AllPropertiesResolved);
     const QColor plainText = palette().color(QPalette::WindowText);
-    const auto keepDialogLook = [&](QWidget *inside) {
-        inside->setFont(plain);
+    const auto keepDialogColour = [&](QWidget *inside) {
         QPalette p = inside->palette();
         p.setColor(QPalette::WindowText, plainText);
         inside->setPalette(p);
@@ -180,7 +186,7 @@ void FrmTarvosOptions::buildControls() {
     for (int n = 1; n <= 2; ++n) {
         wincounter[n] = option(Framecounter, *counter, QString(), 105, n == 1 ? 285 : 600, 1200, 250,
                                [this, n] { wincounterClick(n); });
-        keepDialogLook(wincounter[n]);
+        keepDialogColour(wincounter[n]);
     }
 
     soundonof = frame(Framemain, QStringLiteral("toggle sound"), 4710, 1380, 1600, 1020);
@@ -197,7 +203,7 @@ void FrmTarvosOptions::buildControls() {
     for (int i = 0; i < 5; ++i) {
         setspeed[i] = option(Framespeed, *speed, QString::number(i + 1), 120 + i * 600, 360, 375, 300,
                              [this, i] { setspeedClick(i); });
-        keepDialogLook(setspeed[i]);
+        keepDialogColour(setspeed[i]);
     }
     fastslow = label(Framespeed, 120, 720, 2895, 255);
     fastslow->setText(QStringLiteral("<<<Faster") + QString(23, QLatin1Char(' ')) +

@@ -43,6 +43,16 @@ inline constexpr double kSpinsLeftFontSize = 27.75;
 // font is a narrow 8-point sans serif, and the design's captions are measured for it.
 inline constexpr const char *kDialogFont = "Arial";
 inline constexpr double kDialogFontSize = 8.25;
+// The narrow cut of the dialog font, for the option buttons of the options dialog: their design places
+// leave a caption little room beside the round indicator ("Loose" before "Dream Machine !!", a speed
+// digit in a 25-pixel button).
+inline constexpr const char *kDialogNarrowFont = "Arial Narrow";
+// The slot buttons show a player's name of up to 12 capitals; twelve of the widest fit their 100 pixels
+// beside the indicator only at this size of the narrow cut, set bold so that it stays legible.
+inline constexpr double kSlotFontSize = 6;
+// "Input Player Name" ends before the name box and "Then Enter" starts after it only at this size of the
+// label's bold serif.
+inline constexpr double kPlayerNameLabelFontSize = 9;
 
 // Meters and captions (labels sized to their text have no design size: 0 x 0 here).
 inline constexpr Place PANELBANK{1605, 405, 0, 0};

@@ -1,11 +1,18 @@
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 #include "options_fixture.h"
 
@@ -50,6 +57,109 @@ TEST_F(SettingsAndScreenSize, WinCounterButtonsShowOnlyTheChosenCaption) {
     EXPECT_EQ(d->wincounter[2]->text(), " OFF");
 }
 
+// Room kept between a caption's letters and the next control.
+constexpr int kClearance = 2;
+
+// What a button shows of its text: "&&" draws one ampersand, a lone "&" marks the shortcut letter and is
+// not drawn.
+QString shownOnButton(const QString &text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// The pixels that the letters of a text cover when drawn as one line whose box has its top-left
+// corner at 0, 0, as a painter draws them.
+QRect inkOf(const QFont &font, const QString &text) {
+    const QFontMetrics metrics(font);
+    const int pad = metrics.height();
+    QImage image(metrics.horizontalAdvance(text) + 2 * pad, 3 * metrics.height(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(pad, pad + metrics.ascent(), text);
+    painter.end();
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0) ink |= QRect(x, y, 1, 1);
+    return ink.translated(-pad, -pad);
+}
+
+QRect contentsOf(const QAbstractButton *b) {
+    QStyleOptionButton option;
+    option.initFrom(b);
+    option.text = b->text();
+    const bool round = qobject_cast<const QRadioButton *>(b) != nullptr;
+    return b->style()
+        ->subElementRect(round ? QStyle::SE_RadioButtonContents : QStyle::SE_PushButtonContents, &option, b)
+        .translated(b->pos());
+}
+
+// Where the letters of a button's caption lie, in the coordinates of the button's parent: one line,
+// centred from top to bottom.
+QRect captionInk(const QAbstractButton *b) {
+    const QRect contents = contentsOf(b);
+    const QString shown = shownOnButton(b->text());
+    const QFontMetrics metrics(b->font());
+    // Beside a round button's indicator the caption starts at the left; in a push button it is centred.
+    const int left = qobject_cast<const QRadioButton *>(b)
+                         ? contents.left()
+                         : contents.left() + (contents.width() - metrics.horizontalAdvance(shown)) / 2;
+    const int top = contents.top() + (contents.height() - metrics.height()) / 2;
+    return inkOf(b->font(), shown).translated(left, top);
+}
+
+// Where the letters of text[from, to) lie in a label, in the coordinates of the label's parent.
+QRect labelInk(const QLabel *l, const QString &text, qsizetype from = 0, qsizetype to = -1) {
+    if (to < 0) to = text.size();
+    const QFontMetrics metrics(l->font());
+    // A framed label without an indent of its own sets its text in by half an "x".
+    const int indent = l->indent() >= 0      ? l->indent()
+                       : l->frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2
+                                             : 0;
+    const QRect contents = l->contentsRect().translated(l->pos());
+    const int left = contents.left() + l->margin() + indent + metrics.horizontalAdvance(text.left(from));
+    const int top = contents.top() + (contents.height() - metrics.height()) / 2;
+    return inkOf(l->font(), text.mid(from, to - from)).translated(left, top);
+}
+
+// The caption's letters stand within their own room and clear of every other control beside them.
+void expectCaptionFits(const QWidget *control, const QRect &ink, const QRect &room, const std::string &what) {
+    ASSERT_FALSE(ink.isEmpty()) << "no caption to measure: " << what;
+    EXPECT_GE(ink.left(), room.left()) << what;
+    EXPECT_LE(ink.right(), room.right()) << what;
+    const QRect clear = ink.adjusted(-kClearance, 0, kClearance, 0);
+    for (const QObject *child : control->parent()->children()) {
+        const auto *other = qobject_cast<const QWidget *>(child);
+        if (other == nullptr || other == control || other->isHidden()) continue;
+        EXPECT_FALSE(clear.intersects(other->geometry()))
+            << what << " runs into " << other->metaObject()->className() << " \""
+            << other->property("text").toString().toStdString() << "\"";
+    }
+}
+
+void expectCaptionFits(const QAbstractButton *b) {
+    expectCaptionFits(b, captionInk(b), contentsOf(b), b->text().toStdString());
+}
+
+void expectTextFits(const QLabel *l, const QString &text) {
+    expectCaptionFits(l, labelInk(l, text), l->contentsRect().translated(l->pos()), text.toStdString());
+}
+
+// The widest capital letter in a font: names are shown in capitals.
+QChar widestLetter(const QFont &font) {
+    const QFontMetricsF metrics(font);
+    QChar widest = u'A';
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(widest)) widest = QChar(c);
+    return widest;
+}
+
 TEST_F(SettingsAndScreenSize, EveryButtonCaptionAndTheNoteFitTheirPlaces) {
     FrmTarvosOptions *d = open();
     std::vector<QAbstractButton *> buttons = {d->sounds[1],      d->sounds[2],        d->cmdorigonal,
@@ -58,15 +168,12 @@ TEST_F(SettingsAndScreenSize, EveryButtonCaptionAndTheNoteFitTheirPlaces) {
         buttons.push_back(d->Amtpayout[i]);
     for (int i = 0; i < 5; ++i)
         buttons.push_back(d->setspeed[i]);
-    for (QAbstractButton *b : buttons) {
-        // The caption beside a round button's indicator, or inside a push button's bevel.
-        const QStyle *style = b->style();
-        const int beside = qobject_cast<QRadioButton *>(b)
-                               ? style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
-                                     style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b)
-                               : 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
-        EXPECT_LE(beside + b->fontMetrics().tightBoundingRect(b->text()).right(), b->width())
-            << b->text().toStdString();
+    for (QAbstractButton *b : buttons)
+        expectCaptionFits(b);
+    // Each win-counter button shows its caption only while chosen.
+    for (int n : {1, 2}) {
+        d->wincounter[n]->click();
+        expectCaptionFits(d->wincounter[n]);
     }
     // The note's three lines stand whole in the box, without a scroll bar.
     const QFontMetrics metrics(d->Text1->font());
@@ -74,6 +181,42 @@ TEST_F(SettingsAndScreenSize, EveryButtonCaptionAndTheNoteFitTheirPlaces) {
     for (const char *line : {"Note :- Some machines", "may not support this", "option."})
         EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(line)), inner) << line;
     EXPECT_LE(3 * metrics.lineSpacing(), d->Text1->contentsRect().height());
+}
+
+TEST_F(SettingsAndScreenSize, TheNameLabelShowsBothItsPartsBesideTheNameBox) {
+    FrmTarvosOptions *d = open();
+    const QString text = d->lblplayername->text();
+    const qsizetype then = text.indexOf(QLatin1String("Then"));
+    const QRect before = labelInk(d->lblplayername, text, 0, text.indexOf(QLatin1String("   ")));
+    const QRect after = labelInk(d->lblplayername, text, then);
+    const QRect box = d->player1->geometry();
+    EXPECT_LT(before.right() + kClearance, box.left()) << "the name box covers \"Input Player Name\"";
+    EXPECT_GT(after.left() - kClearance, box.right()) << "the name box covers \"Then Enter\"";
+    EXPECT_LE(after.right(), d->lblplayername->geometry().right());
+    EXPECT_GE(before.left(), d->lblplayername->x());
+}
+
+TEST_F(SettingsAndScreenSize, ANameOfTwelveOfTheWidestLettersFitsEverySlotAndTheCurrentPlayer) {
+    FrmTarvosOptions *d = open();
+    const QString name(12, widestLetter(d->machine[1]->font()));
+    const QString labelName(12, widestLetter(d->lblcurrentplayer->font()));
+    d->btnokplayer->click();
+    ASSERT_TRUE(closed());
+    Profile wide = player("", 0, 0);
+    for (int n = 2; n <= 6; ++n) {
+        wide.currentplayer = name.toLower();
+        seedSlot(n, wide);
+    }
+    d = open();
+    d->player1->setText(name.toLower());
+    d->player1Enter(); // the current slot takes the name as it is typed
+    for (int n = 1; n <= 6; ++n) {
+        ASSERT_EQ(shownOnButton(d->machine[n]->text()), name) << n;
+        expectCaptionFits(d->machine[n]);
+    }
+    // The current player's label, with the longest of the words that go before the name.
+    const QString widest = QStringLiteral("Current Player    ") + labelName;
+    expectTextFits(d->lblcurrentplayer, widest);
 }
 
 TEST_F(SettingsAndScreenSize, SoundAndPayoutButtonsWriteTheirValues) {
@@ -158,7 +301,8 @@ TEST_F(SettingsAndScreenSize, ControlsCarryTheirCaptions) {
 }
 
 // The large bold serif and the blue of a settings frame belong to its caption alone: the buttons and
-// the note inside keep the dialog's own font and text colour, or their captions no longer fit.
+// the note inside keep the dialog's own plain sans (the option buttons its narrow cut) and text colour,
+// or their captions no longer fit.
 TEST_F(SettingsAndScreenSize, ControlsInsideTheFramesKeepTheDialogsFontAndColour) {
     FrmTarvosOptions *d = open();
     const QFont dialogFont = d->font();
@@ -167,7 +311,8 @@ TEST_F(SettingsAndScreenSize, ControlsInsideTheFramesKeepTheDialogsFontAndColour
                                   d->cmdorigonal,   d->cmdlargescreen, d->Text1};
     for (QWidget *widget : inside) {
         SCOPED_TRACE(widget->metaObject()->className());
-        EXPECT_EQ(widget->font().family(), dialogFont.family());
+        EXPECT_TRUE(widget->font().family().startsWith(dialogFont.family()))
+            << widget->font().family().toStdString();
         EXPECT_EQ(widget->font().bold(), dialogFont.bold());
         if (widget == d->Text1)
             EXPECT_LE(widget->font().pointSizeF(), dialogFont.pointSizeF()); // the note: a size smaller
