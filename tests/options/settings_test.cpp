@@ -160,7 +160,7 @@ QChar widestLetter(const QFont &font) {
     return widest;
 }
 
-TEST_F(SettingsAndScreenSize, EveryButtonCaptionAndTheNoteFitTheirPlaces) {
+TEST_F(SettingsAndScreenSize, EveryCaptionAndTheNoteFitTheirPlaces) {
     FrmTarvosOptions *d = open();
     std::vector<QAbstractButton *> buttons = {d->sounds[1],      d->sounds[2],        d->cmdorigonal,
                                               d->cmdlargescreen, d->Btndeletedetails, d->btnokplayer};
@@ -175,6 +175,21 @@ TEST_F(SettingsAndScreenSize, EveryButtonCaptionAndTheNoteFitTheirPlaces) {
         d->wincounter[n]->click();
         expectCaptionFits(d->wincounter[n]);
     }
+    // The labels' own words, and the statistics with the longest words each can show and a number of up
+    // to seven digits, the room the design's blanks leave.
+    d->setspeed[4]->click();
+    for (QLabel *l : {d->fastslow, d->speedlab})
+        expectTextFits(l, l->text());
+    const std::vector<std::pair<QLabel *, QString>> statistics{
+        {d->lblgames, "Games Played            9999999"},
+        {d->lblwager, "Total Wagered           9999999"},
+        {d->lbltotalwon, "Total Won                   9999999"},
+        {d->lblwinlose, "Winning/Losing           -9999999"},
+        {d->lblreturned, "Returned To Player     % 100"},
+        {d->lblinvested, "Total Invested             9999999"},
+        {d->lblfreespins, "Freespins Won            32767"}};
+    for (const auto &[l, text] : statistics)
+        expectTextFits(l, text);
     // The note's three lines stand whole in the box, without a scroll bar.
     const QFontMetrics metrics(d->Text1->font());
     const int inner = d->Text1->contentsRect().width() - 2;
