@@ -59,8 +59,10 @@ void colour(QWidget *widget, const QColor &text, const QColor &ground = QColor()
     widget->setPalette(palette);
 }
 
+// A label of the dialog: plain text, so that a name with "<" is shown as typed and never read as markup.
 QLabel *label(QWidget *parent, int left, int top, int width, int height) {
     auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
     placeTwips(l, left, top, width, height);
     return l;
 }
@@ -208,7 +210,6 @@ void FrmTarvosOptions::buildControls() {
     fastslow = label(Framespeed, 120, 720, 2895, 255);
     fastslow->setText(QStringLiteral("<<<Faster") + QString(23, QLatin1Char(' ')) +
                       QStringLiteral("Slower>>>"));
-    fastslow->setTextFormat(Qt::PlainText);
     fastslow->setFont(serif(9.75));
     colour(fastslow, kDarkBlue);
     speedlab = label(Framespeed, 135, 960, 2535, 270);
@@ -248,12 +249,12 @@ void FrmTarvosOptions::buildControls() {
 }
 
 QString FrmTarvosOptions::slotCaption(const QString &name) {
-    return name.isEmpty() ? QStringLiteral("Vacant") : name.toUpper();
+    return name.isEmpty() ? QStringLiteral("Vacant") : platform::plainCaption(name.toUpper());
 }
 
 void FrmTarvosOptions::refreshMainWindow() {
     tarvos.refreshCreditMeters();
-    tarvos.setWindowTitle(kMainCaption + tarvos.profile.currentplayer.toUpper());
+    tarvos.setWindowTitle(platform::plainTitle(kMainCaption + tarvos.profile.currentplayer.toUpper()));
 }
 
 void FrmTarvosOptions::hideFlashers() {

@@ -98,7 +98,8 @@ private:
     void selectSpeed();
     void selectPayout();
     void selectSound();
-    // The caption of a slot button for a stored name: the name in upper case, or "Vacant".
+    // The caption of a slot button for a stored name: the name in upper case as its characters, or
+    // "Vacant".
     static QString slotCaption(const QString &name);
     // The main window's credit meters and caption for the current player.
     void refreshMainWindow();

@@ -27,6 +27,14 @@ QFont makeFont(const QString &family, double pointSize, bool bold) {
     return font;
 }
 
+QString plainCaption(const QString &text) {
+    return QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+QString plainTitle(const QString &text) {
+    return QString(text).replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+}
+
 // ---------------------------------------------------------------------------------------------
 PictureButton::PictureButton(QWidget *parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -77,6 +85,7 @@ void PictureButton::paintEvent(QPaintEvent *) {
 
 // ---------------------------------------------------------------------------------------------
 Label::Label(QWidget *parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
     setMargin(0);
     setIndent(0);
     setWordWrap(false);

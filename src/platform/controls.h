@@ -25,6 +25,12 @@ void moveTwips(QWidget *widget, int left, int top);
 // A font by family, point size and weight (point sizes such as 8.25 are kept).
 QFont makeFont(const QString &family, double pointSize, bool bold);
 
+// Texts from outside (a player's name, a stored value) shown as their characters. A button caption
+// takes "&" for the mark of its shortcut letter, so each "&" is doubled; a window title takes "[*]"
+// for its modified mark, so each "[*]" is doubled. Labels of our own show plain text only.
+QString plainCaption(const QString &text);
+QString plainTitle(const QString &text);
+
 // Push button with a picture face or a caption and a 3-D bevel.
 class PictureButton : public QAbstractButton {
     Q_OBJECT
@@ -49,8 +55,8 @@ private:
     std::function<void()> onClick_;
 };
 
-// Text on a transparent ground. A label sized to its text keeps its left and top and takes the
-// size of its caption whenever the caption changes.
+// Plain text on a transparent ground, never read as markup. A label sized to its text keeps its left
+// and top and takes the size of its caption whenever the caption changes.
 class Label : public QLabel {
     Q_OBJECT
 public:

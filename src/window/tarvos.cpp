@@ -362,7 +362,7 @@ bool Tarvos::load() {
     playerslot = QStringLiteral("1");
     loadprofile(1);
     // 5. and 6.
-    setWindowTitle(QStringLiteral("Current Player       ") + profile.currentplayer);
+    setWindowTitle(platform::plainTitle(QStringLiteral("Current Player       ") + profile.currentplayer));
     refreshCreditMeters();
     // 7.
     while (QGuiApplication::overrideCursor())

@@ -15,6 +15,7 @@
 #include <QStyleOptionButton>
 
 #include "options_fixture.h"
+#include "shown_text.h"
 
 namespace tarvos::options::testing {
 namespace {
@@ -59,17 +60,6 @@ TEST_F(SettingsAndScreenSize, WinCounterButtonsShowOnlyTheChosenCaption) {
 
 // Room kept between a caption's letters and the next control.
 constexpr int kClearance = 2;
-
-// What a button shows of its text: "&&" draws one ampersand, a lone "&" marks the shortcut letter and is
-// not drawn.
-QString shownOnButton(const QString &text) {
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size()) ++i;
-        shown += text[i];
-    }
-    return shown;
-}
 
 // The pixels that the letters of a text cover when drawn as one line whose box has its top-left
 // corner at 0, 0, as a painter draws them.

@@ -79,6 +79,21 @@ TEST_F(Controls, AnImageTakesItsPicturesSizeFromItsTopLeftCorner) {
     EXPECT_EQ(shown.pixelColor(44, 24), QColor(Qt::red));
 }
 
+TEST_F(Controls, ALabelShowsMarkupAsItsCharacters) {
+    auto *label = new Label(&window);
+    label->setAutoSize(true);
+    label->setCaption(QStringLiteral("<b>1</b>"));
+    // As markup the tags would vanish and the label take the width of a bold "1".
+    EXPECT_EQ(label->width(), label->fontMetrics().horizontalAdvance(QStringLiteral("<b>1</b>")));
+    EXPECT_GE(label->sizeHint().width(), label->width());
+}
+
+TEST(PlainTexts, ShortcutAndTitleMarksAreDoubledSoTheyShowAsTyped) {
+    EXPECT_EQ(plainCaption(QStringLiteral("A&B&&")), "A&&B&&&&");
+    EXPECT_EQ(plainTitle(QStringLiteral("x[*]y[*][*]")), "x[*][*]y[*][*][*][*]");
+    EXPECT_EQ(plainCaption(QStringLiteral("<b>x</b>")), "<b>x</b>");
+}
+
 TEST(PictureListTest, IndexesFromOneAndGivesNullOutOfRange) {
     support::ensureApplication();
     PictureList list;
