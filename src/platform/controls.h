@@ -27,7 +27,7 @@ QFont makeFont(const QString &family, double pointSize, bool bold);
 
 // Texts from outside (a player's name, a stored value) shown as their characters. A button caption
 // takes "&" for the mark of its shortcut letter, so each "&" is doubled; a window title takes "[*]"
-// for its modified mark, so each "[*]" is doubled. Labels of our own show plain text only.
+// for its modified mark, so each "[*]" is doubled. A Label takes its caption as plain text always.
 QString plainCaption(const QString &text);
 QString plainTitle(const QString &text);
 
