@@ -1,0 +1,15 @@
+// The yardstick of the start-up benchmark: a bare Qt main window of the game's size, with a menu bar,
+// shown as soon as the application exists. Whatever a Qt program needs to come up at all is in its time.
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.menuBar()->addAction(QStringLiteral("&exit"));
+    window.setFixedSize(813, 602);
+    window.move(0, 0);
+    window.show();
+    return app.exec();
+}
