@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "assets/catalog.h"
+#include "assets/pixels.h"
 #include "faces.h"
 #include "gamble.h"
 #include "paytable.h"
@@ -97,7 +98,7 @@ QByteArray encode(const QImage &image, const QString &name) {
 
 bool writeAll(const QString &root, QString *error) {
     const QDir dir(root);
-    for (const char *sub : {"pictures", "wave", "shipped"}) {
+    for (const char *sub : {"pictures", "pixels", "wave", "shipped"}) {
         if (!dir.mkpath(QLatin1String(sub))) {
             if (error) *error = QStringLiteral("cannot create %1/%2").arg(root, QLatin1String(sub));
             return false;
@@ -113,7 +114,11 @@ bool writeAll(const QString &root, QString *error) {
                              .arg(image.height());
             return false;
         }
-        if (!writeFile(dir.filePath(QStringLiteral("pictures/") + pic.name), encode(image, pic.name), error))
+        const QByteArray file = encode(image, pic.name);
+        if (!writeFile(dir.filePath(QStringLiteral("pictures/") + pic.name), file, error)) return false;
+        // What the game shows is the file as it decodes (a JPEG's losses included), ready to copy.
+        if (!writeFile(dir.filePath(QStringLiteral("pixels/") + pic.name + QStringLiteral(".tpx")),
+                       assets::packPixels(QImage::fromData(file)), error))
             return false;
     }
     for (std::string_view shipped : assets::kShippedPictures) {

@@ -13,7 +13,8 @@ QImage catalogPicture(const QString &name);
 // The file bytes of a picture: PNG without any text or time chunk, or JPEG at a fixed quality.
 QByteArray encode(const QImage &image, const QString &name);
 
-// Writes root/pictures/<name>, root/wave/RESOURCE_ID_<id> and root/shipped/<name>; false on any failure.
+// Writes root/pictures/<name>, its decoded pixels root/pixels/<name>.tpx, root/wave/RESOURCE_ID_<id>
+// and root/shipped/<name>; false on any failure.
 bool writeAll(const QString &root, QString *error);
 
 } // namespace tarvos::assetgen

@@ -2,6 +2,7 @@
 #include <QFrame>
 #include <QPixmap>
 
+#include "assets/assets.h"
 #include "gamble/core/rules.h"
 #include "platform/checked.h"
 #include "window/core/amount.h"
@@ -20,7 +21,7 @@ const QColor kCaptionColour{0xFF, 0xFF, 0x00};
 const QColor kPanelColour{0x00, 0x00, 0xC0};
 
 QPixmap builtInPicture(const QString &name) {
-    return QPixmap(QStringLiteral(":/pictures/") + name);
+    return assets::picture(name);
 }
 
 platform::Label *panelLabel(QWidget *parent, const char *name, int left, int top, int width, int height,

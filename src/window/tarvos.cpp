@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QMenuBar>
 
+#include "assets/assets.h"
 #include "window/core/intervals.h"
 #include "window/layout.h"
 #include "window/modtarvos.h"
@@ -25,7 +26,7 @@ using platform::PictureButton;
 using platform::placeTwips;
 
 QPixmap builtInPicture(const QString &name) {
-    return QPixmap(QStringLiteral(":/pictures/") + name);
+    return assets::picture(name);
 }
 
 void place(QWidget *widget, const layout::Place &at) {

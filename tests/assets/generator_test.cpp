@@ -40,7 +40,8 @@ TEST(AssetGenerator, TwoRunsWriteIdenticalBytesAndTheResourcesHoldThem) {
     ASSERT_TRUE(runGenerator(second.path()));
     const auto a = filesIn(first.path());
     const auto b = filesIn(second.path());
-    ASSERT_EQ(a.size(), std::size_t(tarvos::assets::allPictures().size()) + 27u + 7u);
+    // Every picture as a file and as its decoded pixels, the sounds and the shipped pictures.
+    ASSERT_EQ(a.size(), 2 * std::size_t(tarvos::assets::allPictures().size()) + 27u + 7u);
     for (const auto &[name, bytes] : a) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(b.count(name));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QResource>
 
 #include "assets/assets.h"
 #include "assets/catalog.h"
@@ -41,6 +42,24 @@ TEST_F(BuiltInPictures, EveryPictureTheGameLoadsDecodesAtItsSize) {
         EXPECT_EQ(image.width(), pic.width);
         EXPECT_EQ(image.height(), pic.height);
     }
+}
+
+// The game loads its pictures from pixels prepared at build time; they must be the picture files'
+// pixels exactly, in the form a pixmap keeps, and stored so that loading them decodes nothing.
+TEST_F(BuiltInPictures, TheGameLoadsEveryPictureAsItsFileDecodes) {
+    for (const auto &pic : allPictures()) {
+        SCOPED_TRACE(pic.name.toStdString());
+        const QResource pixels(QStringLiteral(":/pixels/") + pic.name + QStringLiteral(".tpx"));
+        ASSERT_TRUE(pixels.isValid());
+        EXPECT_EQ(pixels.compressionAlgorithm(), QResource::NoCompression);
+        const QImage loaded = tarvos::assets::picture(pic.name).toImage();
+        const QImage file(QStringLiteral(":/pictures/") + pic.name);
+        ASSERT_EQ(loaded.size(), file.size());
+        EXPECT_EQ(loaded.hasAlphaChannel(), file.hasAlphaChannel());
+        EXPECT_TRUE(loaded.convertToFormat(QImage::Format_ARGB32) ==
+                    file.convertToFormat(QImage::Format_ARGB32));
+    }
+    EXPECT_TRUE(tarvos::assets::picture(QStringLiteral("nothing.png")).isNull());
 }
 
 TEST_F(BuiltInPictures, PicturesAreOpaqueExceptTheIcons) {
