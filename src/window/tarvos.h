@@ -14,6 +14,7 @@
 #include "platform/services.h"
 #include "spin/core/engine.h"
 #include "windisplay/core/linepath.h"
+#include "window/player_pictures.h"
 #include "window/sounds.h"
 #include "window/state.h"
 
@@ -293,6 +294,7 @@ private:
     bool exitsaved = false; // an exit has booked the owed credits and saved the profile
 
     platform::KeyPreview keypreview;
+    PlayerPictureDecoder pictureDecoder; // the player's pictures that take long, decoded beside the game
 };
 
 } // namespace tarvos

@@ -181,9 +181,9 @@ TEST_F(PlayerPictures, AHugeJpegIsDecodedOnlyForItsTopLeftCell) {
     ASSERT_LT(QImageReader::allocationLimit(), 400);
     writeHugeGreyJpeg(file(5), 20000, 20000);
     ASSERT_EQ(QImageReader(file(5)).size(), QSize(20000, 20000));
-    const QPixmap picture = readPlayerPicture(file(5));
+    const QImage picture = readPlayerPicture(file(5));
     ASSERT_EQ(picture.size(), QSize(125, 125));
-    EXPECT_TRUE(near(picture.toImage().pixelColor(124, 124), QColor(128, 128, 128)));
+    EXPECT_TRUE(near(picture.pixelColor(124, 124), QColor(128, 128, 128)));
     ASSERT_TRUE(start());
     EXPECT_EQ(window->fam(4, 4)->picture().size(), QSize(125, 125)); // strip cell 3 shows picture 5
 }
