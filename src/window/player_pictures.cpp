@@ -186,7 +186,6 @@ PlayerPictureDecoder::~PlayerPictureDecoder() {
 
 void PlayerPictureDecoder::start(std::vector<std::pair<int, PlayerPictureFile>> files, Handler onDecoded) {
     if (thread_.joinable() || files.empty()) return;
-    pending_ = static_cast<int>(files.size());
     thread_ = std::thread([this, files = std::move(files), onDecoded = std::move(onDecoded)]() mutable {
         for (auto &[picture, file] : files) {
             if (stop_) return;
@@ -194,11 +193,7 @@ void PlayerPictureDecoder::start(std::vector<std::pair<int, PlayerPictureFile>> 
             file.file.reset();
             // Handed over on the owner's thread; a call still queued when the owner is gone is dropped.
             QMetaObject::invokeMethod(
-                this,
-                [this, picture, image = std::move(image), onDecoded] {
-                    --pending_;
-                    onDecoded(picture, image);
-                },
+                this, [picture, image = std::move(image), onDecoded] { onDecoded(picture, image); },
                 Qt::QueuedConnection);
         }
     });

@@ -76,13 +76,10 @@ public:
 
     // Starts the decode of files (picture number and opened file), in this order; at most once.
     void start(std::vector<std::pair<int, PlayerPictureFile>> files, Handler onDecoded);
-    // True until every started file has been handed over.
-    bool busy() const { return pending_ > 0; }
 
 private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
-    int pending_ = 0; // files not yet handed over, on the owner's thread
 };
 
 } // namespace tarvos

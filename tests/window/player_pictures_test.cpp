@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 
 #include "spin/core/tables.h"
 #include "support/game_fixture.h"
@@ -28,9 +33,12 @@ int pictureShown(const platform::PictureBox *cell) {
     return -1;
 }
 
-// A baseline greyscale JPEG of width x height in mid grey, written without ever holding the picture:
-// every 8 x 8 block codes as two zero bits (DC difference 0, end of block) with one-code tables.
-void writeHugeGreyJpeg(const QString &path, int width, int height) {
+// A greyscale JPEG of width x height in mid grey, written without ever holding the picture: every
+// 8 x 8 block codes as zero bits (a DC difference of 0, and for a baseline file an end of block) with
+// one-code tables. A progressive file has its first scan only (the DC values), cut after scanBytes;
+// the decoder treats what is missing as zero, so it still decodes to mid grey.
+void writeGreyJpeg(const QString &path, int width, int height, bool progressive = false,
+                   qint64 scanBytes = -1) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     QByteArray head;
@@ -41,25 +49,48 @@ void writeHugeGreyJpeg(const QString &path, int width, int height) {
     bytes({0xFF, 0xD8});
     bytes({0xFF, 0xDB, 0x00, 0x43, 0x00});
     head.append(QByteArray(64, '\x01'));
-    bytes({0xFF, 0xC0, 0x00, 0x0B, 0x08, height >> 8, height & 0xFF, width >> 8, width & 0xFF, 0x01, 0x01,
-           0x11, 0x00});
+    bytes({0xFF, progressive ? 0xC2 : 0xC0, 0x00, 0x0B, 0x08, height >> 8, height & 0xFF, width >> 8,
+           width & 0xFF, 0x01, 0x01, 0x11, 0x00});
     // DC table 0 and AC table 0, each one code of length 1 for the symbol 0.
     for (int tableClass : {0x00, 0x10}) {
         bytes({0xFF, 0xC4, 0x00, 0x14, tableClass, 0x01});
         head.append(QByteArray(15, '\0'));
         bytes({0x00});
     }
-    bytes({0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00});
+    // Baseline: the one scan of all 64 coefficients; progressive: the DC scan (Ss 0, Se 0).
+    bytes({0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, progressive ? 0x00 : 0x3F, 0x00});
     file.write(head);
     const qint64 blocks = qint64((width + 7) / 8) * ((height + 7) / 8);
     const QByteArray zeros(1 << 20, '\0');
-    qint64 left = (blocks * 2 + 7) / 8;
+    qint64 left = scanBytes >= 0 ? scanBytes : (blocks * (progressive ? 1 : 2) + 7) / 8;
     while (left > 0) {
         const qint64 n = std::min<qint64>(left, zeros.size());
         file.write(zeros.constData(), n);
         left -= n;
     }
     file.write(QByteArray("\xFF\xD9", 2));
+}
+
+// Only the markers a frame is read from: SOI, the frame header (marker, size, the sampling of each
+// component) and the start of the first scan with its component count.
+QByteArray jpegHeaders(int sofMarker, int width, int height, std::vector<int> sampling, int inFirstScan) {
+    QByteArray b("\xFF\xD8\xFF\xE0\x00\x04\x00\x00", 8); // SOI, an empty APP0 segment
+    const int n = static_cast<int>(sampling.size());
+    for (int v : {0xFF, sofMarker, 0, 8 + 3 * n, 8, height >> 8, height & 0xFF, width >> 8, width & 0xFF, n})
+        b.append(static_cast<char>(v));
+    for (int i = 0; i < n; ++i)
+        for (int v : {i + 1, sampling[static_cast<std::size_t>(i)], 0})
+            b.append(static_cast<char>(v));
+    for (int v : {0xFF, 0xDA, 0, 6 + 2 * inFirstScan, inFirstScan})
+        b.append(static_cast<char>(v));
+    return b;
+}
+
+// Peak resident memory of this process so far, in MB.
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
 }
 
 class PlayerPictures : public UnstartedGameFixture {
@@ -179,13 +210,147 @@ TEST_F(PlayerPictures, OnlyTheTopLeftPartOfALargePictureShowsAndASmallOneLeavesT
 TEST_F(PlayerPictures, AHugeJpegIsDecodedOnlyForItsTopLeftCell) {
     // Decoding it whole would take 400 MB, above the reader's allocation limit.
     ASSERT_LT(QImageReader::allocationLimit(), 400);
-    writeHugeGreyJpeg(file(5), 20000, 20000);
+    writeGreyJpeg(file(5), 20000, 20000);
     ASSERT_EQ(QImageReader(file(5)).size(), QSize(20000, 20000));
     const QImage picture = readPlayerPicture(file(5));
     ASSERT_EQ(picture.size(), QSize(125, 125));
     EXPECT_TRUE(near(picture.pixelColor(124, 124), QColor(128, 128, 128)));
     ASSERT_TRUE(start());
     EXPECT_EQ(window->fam(4, 4)->picture().size(), QSize(125, 125)); // strip cell 3 shows picture 5
+}
+
+// One decode per file: the nine cells that show picture 2 hold the same picture, not nine copies.
+TEST_F(PlayerPictures, EachFileIsDecodedOnceForAllTheCellsThatShowIt) {
+    ASSERT_TRUE(start());
+    std::map<int, qint64> keyOf; // picture -> the cache key its cells share
+    int cellsSeen = 0;
+    for (int reel = 1; reel <= 5; ++reel)
+        for (int k = 1; k <= spin::picturecellcount[reel]; ++k) {
+            const int picture = spin::picturecells[reel][k - 1].picture;
+            const qint64 key = window->fam(reel, k)->picture().cacheKey();
+            ASSERT_NE(key, 0);
+            const auto [at, fresh] = keyOf.emplace(picture, key);
+            EXPECT_EQ(at->second, key) << "reel " << reel << " element " << k;
+            ++cellsSeen;
+        }
+    EXPECT_EQ(cellsSeen, 58);
+    EXPECT_EQ(keyOf.size(), 6u);
+}
+
+// A progressive file is decoded whole even for its corner, so its declared size decides: this one, a
+// few hundred bytes that declare 12000 x 12000 pixels, would take 288 MB to decode.
+TEST_F(PlayerPictures, AProgressivePictureLargerThanTheBoundLeavesItsCellsEmptyAndMemoryBounded) {
+    writeGreyJpeg(file(2), 12000, 12000, true, 200);
+    ASSERT_LT(QFileInfo(file(2)).size(), 400);
+    const double before = peakMegabytes();
+    ASSERT_TRUE(start());
+    EXPECT_LT(peakMegabytes() - before, 64.0);
+    for (int reel = 1; reel <= 5; ++reel)
+        for (int k = 1; k <= spin::picturecellcount[reel]; ++k) {
+            const int picture = spin::picturecells[reel][k - 1].picture;
+            EXPECT_EQ(window->fam(reel, k)->picture().isNull(), picture == 2) << reel << "," << k;
+        }
+    EXPECT_TRUE(readPlayerPicture(file(2)).isNull());
+    EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+// A large progressive photo within the bound takes long to decode: the start does not wait for it, and
+// its cells get the picture once it is ready, while the other pictures are there from the start.
+TEST_F(PlayerPictures, ALargeProgressivePictureWithinTheBoundIsLaidOverTheStripsWhenReady) {
+    QImage large(1200, 1000, QImage::Format_RGB32);
+    large.fill(QColor(250, 250, 250));
+    for (int y = 0; y < 125; ++y)
+        for (int x = 0; x < 125; ++x)
+            large.setPixelColor(x, y, playerPictureColour(6));
+    QImageWriter writer(file(6), "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(95);
+    ASSERT_TRUE(writer.write(large));
+    ASSERT_TRUE(openPlayerPicture(file(6)).slow());
+    ASSERT_TRUE(start());
+    EXPECT_EQ(pictureShown(window->fam(4, 2)), 2); // strip cell 1 of reel 4, picture 2
+    QElapsedTimer waited;
+    waited.start();
+    while (window->fam(4, 1)->picture().isNull() && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int reel = 1; reel <= 5; ++reel)
+        for (int k = 1; k <= spin::picturecellcount[reel]; ++k)
+            if (spin::picturecells[reel][k - 1].picture == 6) {
+                EXPECT_EQ(pictureShown(window->fam(reel, k)), 6) << reel << "," << k;
+                EXPECT_EQ(window->fam(reel, k)->picture().size(), QSize(125, 125));
+            }
+}
+
+// What a frame header tells: the memory and the work a decode of the top-left cell needs.
+TEST(JpegFrame, TheHeaderTellsWhatTheDecodeOfTheCornerNeeds) {
+    struct Case {
+        const char *what;
+        int marker, width, height;
+        std::vector<int> sampling;
+        int inFirstScan;
+        bool wholeImage, withinBound, slow;
+    };
+    const Case cases[] = {
+        {"a baseline cell picture", 0xC0, 125, 125, {0x22, 0x11, 0x11}, 3, false, true, false},
+        {"a baseline photo, only its top rows", 0xC0, 6000, 4000, {0x22, 0x11, 0x11}, 3, false, true, false},
+        {"a very wide baseline picture", 0xC0, 65000, 65000, {0x11}, 1, false, true, true},
+        {"a small progressive picture", 0xC2, 500, 500, {0x22, 0x11, 0x11}, 1, true, true, false},
+        {"a 24-megapixel progressive photo 4:2:0", 0xC2, 6000, 4000, {0x22, 0x11, 0x11}, 1, true, true, true},
+        {"a 24-megapixel progressive photo 4:4:4", 0xC2, 6000, 4000, {0x11, 0x11, 0x11}, 3, true, true, true},
+        {"a 40-megapixel progressive photo 4:4:4",
+         0xC2,
+         8000,
+         5000,
+         {0x11, 0x11, 0x11},
+         3,
+         true,
+         false,
+         false},
+        {"a progressive grey picture of 30000 x 30000", 0xC2, 30000, 30000, {0x11}, 1, true, false, false},
+        {"a sequential file scanned one component at a time",
+         0xC1,
+         8000,
+         8000,
+         {0x11, 0x11, 0x11},
+         1,
+         true,
+         false,
+         false},
+        {"an arithmetic-coded progressive photo", 0xCA, 4000, 3000, {0x22, 0x11, 0x11}, 1, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = jpegHeaders(c.marker, c.width, c.height, c.sampling, c.inFirstScan);
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        const auto frame = readJpegFrame(buffer);
+        ASSERT_TRUE(frame.has_value());
+        EXPECT_EQ(frame->width, c.width);
+        EXPECT_EQ(frame->height, c.height);
+        EXPECT_EQ(frame->wholeImage, c.wholeImage);
+        EXPECT_EQ(frame->decodeBytes <= kPictureDecodeBound, c.withinBound) << frame->decodeBytes;
+        const bool slow =
+            frame->decodeBytes <= kPictureDecodeBound &&
+            frame->decodePixels > (c.wholeImage ? kQuickWholeImagePixels : kQuickSequentialPixels);
+        EXPECT_EQ(slow, c.slow) << frame->decodePixels;
+    }
+    // A 24-megapixel 4:4:4 photo buffers 64 coefficients of 2 bytes for each of its 3 x 375000 blocks.
+    QByteArray photo = jpegHeaders(0xC2, 6000, 4000, {0x11, 0x11, 0x11}, 3);
+    QBuffer buffer(&photo);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_GE(readJpegFrame(buffer)->decodeBytes, qint64(144'000'000));
+}
+
+TEST(JpegFrame, WhatIsNoFrameReadsAsNone) {
+    const QByteArray cut = jpegHeaders(0xC2, 600, 400, {0x11}, 1).left(14);
+    const QByteArray sizeless = jpegHeaders(0xC0, 600, 0, {0x11}, 1);
+    const QByteArray scanFirst("\xFF\xD8\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 12);
+    const QByteArray noSampling = jpegHeaders(0xC0, 600, 400, {0x00}, 1);
+    for (QByteArray bytes : {QByteArray("GIF89a"), QByteArray(), cut, sizeless, scanFirst, noSampling}) {
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(readJpegFrame(buffer).has_value()) << bytes.toHex().toStdString();
+    }
 }
 
 TEST(PlayerPicturePath, AppendsTheLiteralToTheFolderAsItStands) {
@@ -201,6 +366,16 @@ TEST(PlayerPicturePath, OnlyJpegPicturesAreShown) {
     ASSERT_TRUE(image.save(folder.path() + QStringLiteral("/tarvo1.jpg"), "PNG"));
     EXPECT_TRUE(readPlayerPicture(folder.path() + QStringLiteral("/tarvo1.jpg")).isNull());
     EXPECT_TRUE(readPlayerPicture(folder.path() + QStringLiteral("/missing.jpg")).isNull());
+}
+
+// A pipe under a picture's name would hold the start for good if it were opened for reading.
+TEST(PlayerPicturePath, OnlyARegularFileIsRead) {
+    support::ensureApplication();
+    QTemporaryDir folder;
+    const QString pipe = folder.path() + QStringLiteral("/tarvo1.jpg");
+    ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    EXPECT_TRUE(readPlayerPicture(pipe).isNull());
+    EXPECT_TRUE(readPlayerPicture(folder.path()).isNull());
 }
 
 } // namespace
