@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The start with large player's pictures against the start with the default ones: six 24-megapixel
+# progressive JPEG photos (6000 x 4000, made once with ImageMagick and kept in the build folder) as
+# tarvo1.jpg to tarvo6.jpg. Each start is a fresh process, watched from outside by tarvos-startup-bench:
+# the time from exec to the window mapped and painted, the time until the process has settled (the last
+# picture decoded and laid out), and its peak memory, min / median / max.
+#
+# Usage: bench/pictures/run.sh [RUNS]   under X at 96 dpi, e.g. inside `bash .ci/run bench/pictures/run.sh`
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+BUILD="${TARVOS_BUILD_DIR:-$ROOT/build}"
+RUNS="${1:-10}"
+export DISPLAY="${DISPLAY:-${TARVOS_TEST_XVFB_DISPLAY:-}}"
+[ -n "$DISPLAY" ] || { echo "pictures bench: no X display (DISPLAY)" >&2; exit 2; }
+for tool in "$BUILD/bin/tarvos" "$BUILD/bin/tarvos-startup-bench"; do
+    [ -x "$tool" ] || { echo "pictures bench: $tool is not built" >&2; exit 2; }
+done
+command -v convert >/dev/null || { echo "pictures bench: ImageMagick's convert is missing" >&2; exit 2; }
+
+# Photo-like pictures: a fractal landscape with grain, at 92 % quality, progressive (ImageMagick keeps
+# full colour resolution, 4:4:4, at this quality: the largest decode of such a photo).
+PHOTOS="$BUILD/bench-pictures/photos"
+mkdir -p "$PHOTOS"
+for n in 1 2 3 4 5 6; do
+    if [ ! -s "$PHOTOS/tarvo$n.jpg" ]; then
+        convert -seed "$n" -size 1500x1000 plasma:fractal -resize '6000x4000!' -attenuate 0.3 \
+            +noise Gaussian -interlace JPEG -quality 92 "jpeg:$PHOTOS/tarvo$n.jpg.part"
+        mv "$PHOTOS/tarvo$n.jpg.part" "$PHOTOS/tarvo$n.jpg"
+    fi
+done
+
+# The game takes its pictures from its own folder: a copy of the program in each.
+WORK="$(mktemp -d /tmp/tarvos-pictures-bench.XXXXXX)"
+trap 'rm -rf "$WORK"' EXIT
+mkdir "$WORK/default" "$WORK/photos"
+cp "$BUILD/bin/tarvos" "$WORK/default/"
+cp "$BUILD/bin/tarvos" "$WORK/photos/"
+for n in 1 2 3 4 5 6; do
+    cp "$BUILD/bin/tarvo$n.jpg" "$WORK/default/"
+    cp "$PHOTOS/tarvo$n.jpg" "$WORK/photos/"
+done
+ls -l "$WORK/photos"/tarvo*.jpg | awk '{ s += $5 } END { printf "six photos, %.1f MB of files\n", s / 1e6 }'
+
+"$BUILD/bin/tarvos-startup-bench" -n "$RUNS" --settle --timeout 120 \
+    "default=$WORK/default/tarvos" "photos=$WORK/photos/tarvos"
