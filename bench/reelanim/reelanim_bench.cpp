@@ -1,15 +1,26 @@
-// Wall time of the reel-stop animation on the real clock, at each reel speed, against the sum of its
-// frame pauses: what drawing the strips and the passes of events add on top of the blocking pauses.
-// A real game window with the real clock and event pump; sound is off, and the settings store lives in
-// a temporary folder so the user's profiles are not touched.
-#include <benchmark/benchmark.h>
+// Wall time of the reel-stop animation on the real clock, at every reel speed 1 to 10, against the sum
+// of its frame pauses: what drawing the strips and the passes of events add on top of the blocking
+// pauses. A real game window on the real display, with the real clock and event pump; sound is off,
+// and the settings store lives in a temporary folder so the user's profiles are not touched.
+//
+//   tarvos-reelanim-bench [--runs N] [--speeds 1,2,4]
+//
+// Every round plays one animation at each speed in turn, so a change in the machine's load falls on
+// all speeds alike; one round before them is not counted. The table gives, per speed, the row of
+// the speed table the game uses, the frames with a pause, the sum of the frame pauses, the wall time
+// of one animation (min / median / max over the rounds), the median over the pause sum, and the
+// median processor time of the game's own thread. Exit status 2 when no window could be timed.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -32,15 +43,42 @@ namespace {
 using namespace tarvos::platform;
 namespace spin = tarvos::spin;
 
-// The sum of the frame pauses of one animation at a speed, in ms (frames with a pause only).
-int framepauses(tarvos::i16 speed) {
+constexpr int kExposeLimitMs = 5000;
+
+// Frames with a pause and the sum of their pauses in ms, for one animation at a speed.
+struct Timetable {
+    int frames = 0;
+    int pausems = 0;
+};
+
+Timetable timetable(tarvos::i16 speed) {
     std::array<tarvos::i32, spin::reels + 1> targets{};
-    for (int n = 1; n <= spin::reels; ++n)
-        targets[n] = spin::reeltarget(11);
-    int sum = 0;
+    Timetable t;
+    const int pause = spin::framepause(spin::reelspeedrow(speed));
     for (const spin::ReelFrame &f : spin::reelmotion(targets, speed))
-        if (f.pause) sum += spin::framepause(spin::reelspeedrow(speed));
-    return sum;
+        if (f.pause) {
+            ++t.frames;
+            t.pausems += pause;
+        }
+    return t;
+}
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+
+Spread spread(std::vector<double> values) {
+    if (values.empty()) return {};
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {values.front(), median, values.back()};
 }
 
 struct Table {
@@ -61,86 +99,122 @@ struct Table {
         services = std::make_unique<Services>(
             Services{clock, *settings, sound, display, screen, messages, random, shell, lifetime});
     }
-    bool open() {
-        if (screen.logicalDpiX() != 96) return false;
+
+    // The window shown and exposed; an empty text, or why it cannot be timed. A window that is never
+    // exposed paints nothing, and its figures would say nothing about drawing.
+    std::string open() {
+        if (screen.logicalDpiX() != 96) return "the display is not at 96 dots per inch";
         window = std::make_unique<tarvos::Tarvos>(*services);
-        if (!window->load()) return false;
+        if (!window->load()) return "the game window did not load";
         QElapsedTimer limit;
         limit.start();
-        while (!(window->windowHandle() && window->windowHandle()->isExposed()) && limit.elapsed() < 5000)
+        while (!exposed() && limit.elapsed() < kExposeLimitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return true;
+        if (!exposed()) return "the game window was never exposed";
+        // The first full paint of the window is not part of any animation.
+        for (int n = 0; n < 10; ++n)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return {};
     }
-};
 
-Table *table = nullptr;
-std::map<int, double> wallms; // speed -> mean wall time of one animation
+    bool exposed() const { return window && window->windowHandle() && window->windowHandle()->isExposed(); }
 
-void ReelAnimation(benchmark::State &state) {
-    if (!table || !table->window) {
-        state.SkipWithError("no game window at 96 dots per inch (run under xvfb-run -s \"-dpi 96\")");
-        return;
-    }
-    tarvos::Tarvos &w = *table->window;
-    const auto speed = static_cast<tarvos::i16>(state.range(0));
-    w.profile.reelspeed = speed;
-    w.profile.soundonoff = 0;
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    // One animation at a speed to freshly drawn stops; its wall and thread processor time in ms.
+    std::pair<double, double> animate(tarvos::i16 speed) {
+        tarvos::Tarvos &w = *window;
+        w.profile.reelspeed = speed;
+        w.profile.soundonoff = 0;
         for (int n = 1; n <= spin::reels; ++n)
-            w.reeltarget[n] = spin::reeltarget(spin::drawstop(table->random));
-        state.ResumeTiming();
+            w.reeltarget[n] = spin::reeltarget(spin::drawstop(random));
+        const double cpu0 = threadCpuMs();
         QElapsedTimer t;
         t.start();
         w.animatereels();
-        total += static_cast<double>(t.nsecsElapsed()) / 1e6;
+        const double wall = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        return {wall, threadCpuMs() - cpu0};
     }
-    const int pauses = framepauses(speed);
-    const double mean = total / static_cast<double>(state.iterations());
-    wallms[speed] = mean;
-    state.counters["pauses_ms"] = pauses;
-    state.counters["over_ms"] = mean - pauses;
+};
+
+[[noreturn]] void usage(const char *why) {
+    std::fprintf(stderr,
+                 "tarvos-reelanim-bench: %s\nusage: tarvos-reelanim-bench [--runs N] [--speeds 1,2,...]\n",
+                 why);
+    std::fflush(nullptr);
+    std::_Exit(2);
 }
 
-BENCHMARK(ReelAnimation)
-    ->ArgName("reelspeed")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(10)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(10);
+struct Options {
+    int runs = 15;
+    std::vector<tarvos::i16> speeds{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+};
+
+Options parse(const QStringList &args) {
+    Options o;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (i + 1 >= args.size()) usage("an option without its value");
+        bool ok = false;
+        if (a == QLatin1String("--runs")) {
+            o.runs = args[++i].toInt(&ok);
+            if (!ok || o.runs < 1 || o.runs > 1000) usage("--runs takes a number from 1 to 1000");
+        } else if (a == QLatin1String("--speeds")) {
+            o.speeds.clear();
+            for (const QString &s : args[++i].split(QLatin1Char(','))) {
+                const int v = s.toInt(&ok);
+                if (!ok || v < 1 || v > 10) usage("--speeds takes reel speeds from 1 to 10, comma-separated");
+                o.speeds.push_back(static_cast<tarvos::i16>(v));
+            }
+        } else {
+            usage("unknown option");
+        }
+    }
+    return o;
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     tarvos::assets::init();
-    benchmark::Initialize(&argc, argv);
-    Table t;
-    if (t.open()) table = &t;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const Options options = parse(QCoreApplication::arguments());
 
-    if (!wallms.empty()) {
-        std::printf("\n%-10s %8s %12s %12s %10s\n", "reelspeed", "frames", "pauses (ms)", "wall (ms)",
-                    "wall/paus");
-        for (const auto &[speed, wall] : wallms) {
-            std::array<tarvos::i32, spin::reels + 1> targets{};
-            const auto frames = spin::reelmotion(targets, static_cast<tarvos::i16>(speed));
-            int paused = 0;
-            for (const auto &f : frames)
-                paused += f.pause ? 1 : 0;
-            const int pauses = framepauses(static_cast<tarvos::i16>(speed));
-            std::printf("%-10d %8d %12d %12.1f %10.2f\n", speed, paused, pauses, wall, wall / pauses);
+    int status = 0;
+    {
+        Table table;
+        if (const std::string why = table.open(); !why.empty()) {
+            std::fprintf(stderr,
+                         "tarvos-reelanim-bench: %s; nothing is timed (run it under X at 96 dots per inch, "
+                         "e.g. xvfb-run -a -s \"-dpi 96 -screen 0 1280x1024x24\")\n",
+                         why.c_str());
+            status = 2;
+        } else {
+            for (tarvos::i16 speed : options.speeds)
+                table.animate(speed); // warm-up round
+            std::vector<std::vector<double>> wall(options.speeds.size()), cpu(options.speeds.size());
+            for (int round = 0; round < options.runs; ++round)
+                for (std::size_t s = 0; s < options.speeds.size(); ++s) {
+                    const auto [w, c] = table.animate(options.speeds[s]);
+                    wall[s].push_back(w);
+                    cpu[s].push_back(c);
+                }
+
+            std::printf("reel-stop animation, %d runs per speed, platform %s\n", options.runs,
+                        qPrintable(QGuiApplication::platformName()));
+            std::printf("%-6s %4s %7s %10s %28s %10s %13s\n", "speed", "row", "frames", "pauses ms",
+                        "wall ms min / median / max", "wall/pause", "cpu ms median");
+            for (std::size_t s = 0; s < options.speeds.size(); ++s) {
+                const tarvos::i16 speed = options.speeds[s];
+                const Timetable t = timetable(speed);
+                const Spread w = spread(wall[s]);
+                const Spread c = spread(cpu[s]);
+                std::printf("%-6d %4d %7d %10d %10.1f %8.1f %8.1f %10.2f %13.1f\n", speed,
+                            spin::reelspeedrow(speed).reelspeed, t.frames, t.pausems, w.min, w.median, w.max,
+                            w.median / t.pausems, c.median);
+            }
         }
     }
-    table = nullptr;
     // Ends as the game does, without the exit handlers, in which Qt Multimedia 6.4 now and then aborts
     // while tearing down its sound server connection.
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(status);
 }
