@@ -140,19 +140,46 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent) {}
 
 void PictureBox::setPicture(const QPixmap &picture) {
     picture_ = picture;
+    updateOpacity();
     update();
 }
 
 void PictureBox::setBackgroundColour(const QColor &colour) {
     background_ = colour;
+    updateOpacity();
     update();
 }
 
+bool PictureBox::pictureCovers() const {
+    if (picture_.isNull() || picture_.hasAlphaChannel()) return false;
+    const QSize size = picture_.deviceIndependentSize().toSize();
+    return size.width() >= width() && size.height() >= height();
+}
+
+void PictureBox::updateOpacity() {
+    // A box that paints every one of its pixels tells Qt so: nothing beneath it is painted for it, and
+    // moving it scrolls what is already drawn, so only the part that comes into view is painted.
+    const bool opaque = pictureCovers() || (background_.isValid() && background_.alpha() == 255);
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque) setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+void PictureBox::resizeEvent(QResizeEvent *event) {
+    updateOpacity();
+    QWidget::resizeEvent(event);
+}
+
 void PictureBox::paintEvent(QPaintEvent *event) {
+    // Qt clips the painter to the region that needs painting; only the part of the picture inside it
+    // is drawn, so a tall picture of which a strip comes into view costs no more than that strip.
     QPainter painter(this);
-    painter.setClipRect(event->rect());
-    if (background_.isValid()) painter.fillRect(rect(), background_);
-    if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
+    if (background_.isValid() && !pictureCovers()) painter.fillRect(rect(), background_);
+    if (picture_.isNull()) return;
+    const QRect part = event->rect() & QRect(QPoint(0, 0), picture_.deviceIndependentSize().toSize());
+    if (part.isEmpty()) return;
+    const qreal scale = picture_.devicePixelRatio();
+    painter.drawPixmap(
+        QRectF(part), picture_,
+        QRectF(part.x() * scale, part.y() * scale, part.width() * scale, part.height() * scale));
 }
 
 // ---------------------------------------------------------------------------------------------

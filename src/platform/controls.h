@@ -105,8 +105,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The picture has no transparency and fills the whole box.
+    bool pictureCovers() const;
+    // Marks the box opaque while it paints every pixel of itself.
+    void updateOpacity();
+
     QPixmap picture_;
     QColor background_;
 };

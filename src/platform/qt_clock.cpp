@@ -1,21 +1,45 @@
 #include "platform/qt_clock.h"
 
+#include <sys/prctl.h>
 #include <utility>
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QThread>
 #include <QTimer>
+
+#ifdef TARVOS_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace tarvos::platform {
 
 QtClock::QtClock() {
     elapsed_.start();
+    // The frame pauses of the reels are a few milliseconds each; the kernel's default slack of 50 us
+    // on every wake-up of this thread would add up over the frames of an animation.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
 QtClock::~QtClock() = default; // context_ deletes the timers still running
 
+namespace {
+
+// Sends the requests queued for the X server (a moved control's copy on screen, say) before the thread
+// blocks, so the server does that work during the wait rather than when the window next paints.
+void flushDisplay() {
+#ifdef TARVOS_HAVE_XCB
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        if (auto *x11 = app->nativeInterface<QNativeInterface::QX11Application>())
+            if (xcb_connection_t *connection = x11->connection()) xcb_flush(connection);
+#endif
+}
+
+} // namespace
+
 void QtClock::sleep(int ms) {
+    flushDisplay();
     if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
 }
 

@@ -160,6 +160,48 @@ TEST_F(Controls, PictureBoxDrawsItsPictureFromTheTopLeftCutAtItsEdges) {
     EXPECT_EQ(shot.pixelColor(5, 20), QColor(Qt::black));
 }
 
+// A box paints only itself: where it has neither picture nor background colour, or its picture is
+// transparent, what lies beneath it shows; a tall picture moved up shows its lower part, and nothing of
+// it stays behind at its old place.
+TEST_F(Controls, PictureBoxShowsWhatLiesBeneathWhereItPaintsNothing) {
+    Surface surface(nullptr);
+    surface.resize(100, 100);
+    const auto boxWith = [&](const QImage &picture, int left, int height) {
+        auto *box = new PictureBox(&surface);
+        box->setGeometry(left, 0, 20, height);
+        box->setPicture(QPixmap::fromImage(picture));
+        return box;
+    };
+    QImage small(10, 10, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QImage holed(20, 20, QImage::Format_ARGB32);
+    holed.fill(Qt::blue);
+    holed.setPixelColor(15, 15, Qt::transparent);
+    QImage tall(20, 60, QImage::Format_RGB32);
+    tall.fill(Qt::green);
+    for (int y = 30; y < 60; ++y)
+        for (int x = 0; x < 20; ++x)
+            tall.setPixelColor(x, y, Qt::yellow);
+    boxWith(small, 0, 20);
+    boxWith(holed, 30, 20);
+    PictureBox *strip = boxWith(tall, 60, 60);
+    surface.show();
+    QCoreApplication::processEvents();
+    strip->move(60, 20);
+    QCoreApplication::processEvents();
+    strip->move(60, -20);
+    QCoreApplication::processEvents();
+    const QImage shot = surface.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::white)) << "beside a small picture";
+    EXPECT_EQ(shot.pixelColor(35, 5), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(45, 15), QColor(Qt::white)) << "through a transparent pixel";
+    EXPECT_EQ(shot.pixelColor(70, 5), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(70, 15), QColor(Qt::yellow)) << "the lower part of the moved picture";
+    EXPECT_EQ(shot.pixelColor(70, 39), QColor(Qt::yellow));
+    EXPECT_EQ(shot.pixelColor(70, 45), QColor(Qt::white)) << "nothing of the moved box at its old place";
+}
+
 class KeyPreviewTest : public Controls {
 protected:
     KeyPreviewTest() {
