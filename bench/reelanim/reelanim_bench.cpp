@@ -3,7 +3,11 @@
 // pauses. A real game window on the real display, with the real clock and event pump; sound is off,
 // and the settings store lives in a temporary folder so the user's profiles are not touched.
 //
-//   tarvos-reelanim-bench [--runs N] [--speeds 1,2,4]
+//   tarvos-reelanim-bench [--runs N] [--speeds 1,2,4] [--check]
+//
+// --check times nothing: it plays one animation at each speed and, in the event pass of every frame,
+// compares what the display shows of the reel windows with a fresh drawing of them, to show that the
+// strips drawn frame by frame look exactly as a full repaint would draw them.
 //
 // Every round plays one animation at each speed in turn, so a change in the machine's load falls on
 // all speeds alike; one round before them is not counted. The table gives, per speed, the row of
@@ -20,8 +24,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 #include "assets/assets.h"
@@ -135,16 +141,45 @@ struct Table {
     }
 };
 
+// --check: frames whose reel windows on the display differ from a fresh drawing, out of frames seen.
+std::pair<int, int> checkFrames(Table &table, tarvos::i16 speed) {
+    tarvos::Tarvos &w = *table.window;
+    int seen = 0, differing = 0;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        // The frame's paint first, then what the display holds against what a full repaint draws.
+        QCoreApplication::sendPostedEvents(&w, QEvent::UpdateRequest);
+        const QImage shown =
+            w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ++seen;
+        for (int n = 1; n <= spin::reels; ++n) {
+            const QRect area(w.Picture[n]->mapTo(&w, QPoint(0, 0)), w.Picture[n]->size());
+            if (shown.copy(area) != drawn.copy(area)) {
+                ++differing;
+                break;
+            }
+        }
+    });
+    probe.start();
+    table.animate(speed);
+    probe.stop();
+    return {differing, seen};
+}
+
 [[noreturn]] void usage(const char *why) {
-    std::fprintf(stderr,
-                 "tarvos-reelanim-bench: %s\nusage: tarvos-reelanim-bench [--runs N] [--speeds 1,2,...]\n",
-                 why);
+    std::fprintf(
+        stderr,
+        "tarvos-reelanim-bench: %s\nusage: tarvos-reelanim-bench [--runs N] [--speeds 1,2,...] [--check]\n",
+        why);
     std::fflush(nullptr);
     std::_Exit(2);
 }
 
 struct Options {
     int runs = 15;
+    bool check = false;
     std::vector<tarvos::i16> speeds{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 };
 
@@ -152,6 +187,10 @@ Options parse(const QStringList &args) {
     Options o;
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
+        if (a == QLatin1String("--check")) {
+            o.check = true;
+            continue;
+        }
         if (i + 1 >= args.size()) usage("an option without its value");
         bool ok = false;
         if (a == QLatin1String("--runs")) {
@@ -187,6 +226,13 @@ int main(int argc, char **argv) {
                          "e.g. xvfb-run -a -s \"-dpi 96 -screen 0 1280x1024x24\")\n",
                          why.c_str());
             status = 2;
+        } else if (options.check) {
+            for (tarvos::i16 speed : options.speeds) {
+                const auto [differing, seen] = checkFrames(table, speed);
+                std::printf("speed %2d: %d of %d frames differ from a full repaint\n", speed, differing,
+                            seen);
+                if (differing != 0) status = 1;
+            }
         } else {
             for (tarvos::i16 speed : options.speeds)
                 table.animate(speed); // warm-up round
