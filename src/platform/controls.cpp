@@ -305,6 +305,9 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event) {
     QWidget *first = window_->focusWidget();
     if (widget != (first ? first : window_.data())) return false;
 
+    // While a dialog or message box of the game is open the window takes no key at all: the key goes
+    // on to its disabled or blocked control, which drops it.
+    if (!window_->isEnabled() || QApplication::activeModalWidget()) return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (!enabled_ || !onKeyPress_ || key->text().isEmpty()) return false;
     // Tab moves the focus between controls and is no typed character.
