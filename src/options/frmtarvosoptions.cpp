@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTextDocument>
 
 #include "options/core/settings_choices.h"
@@ -286,6 +287,17 @@ void FrmTarvosOptions::load() {
 }
 
 void FrmTarvosOptions::machineClick(int index) {
+    // Credits in play (a game, a series, a gamble) stay with the player who staked them: the click
+    // is refused and the current slot stays selected.
+    if (tarvos.profileInPlay()) {
+        const int current = tarvos.playerslot.toInt();
+        if (current >= 1 && current <= 6 && current != index) {
+            const QSignalBlocker keepCurrent(machine[current]);
+            const QSignalBlocker keepClicked(machine[index]);
+            machine[current]->setChecked(true);
+        }
+        return;
+    }
     Profile &p = tarvos.profile;
     // 1.
     tarvos.playerslot = QString::number(index);

@@ -6,10 +6,17 @@
 
 namespace tarvos {
 
+bool Tarvos::profileInPlay() const {
+    // A finished series keeps its count until it is collected; the panel stays on show through the
+    // wait after a lost draw.
+    return gameInProgress() || series.freespinmode == -1 || series.freespins != 0 || gamble.stakeheld ||
+           !pandouble->isHidden();
+}
+
 void Tarvos::mnuplayerClick() {
     // The running game's stake and win stay with its player, and an open gamble keeps its amount at
     // risk with the player who staked it: the profile is not switched or saved then.
-    if (gameInProgress() || series.freespinmode == -1 || !pandouble->isHidden()) return;
+    if (profileInPlay()) return;
     if (frmtarvosoptions) {
         frmtarvosoptions->raise();
         return;

@@ -175,6 +175,10 @@ public:
 
     // --- options dialog ----------------------------------------------------------------------------
     QPointer<options::FrmTarvosOptions> frmtarvosoptions; // the open options dialog, null while closed
+    // True while the player's credits are in play: a game (its draw, animation, award wait or close), a
+    // free-spin series until it is collected, or an open gamble. The profile is neither switched nor
+    // opened for switching then, so what is pending stays with the player who staked it.
+    bool profileInPlay() const;
     // --- end of options dialog ---------------------------------------------------------------------
 
     // --- gamble ------------------------------------------------------------------------------------

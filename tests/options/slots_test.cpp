@@ -260,6 +260,76 @@ TEST_F(SlotsAndStatistics, ClosingWithSpeedZeroStoresSpeedOne) {
     EXPECT_EQ(stored(1, "reelspeed"), "1");
 }
 
+// The program's own press of play(1) with the stops of one draw queued: a game of 1 on 25 lines that
+// wins 29 (no payout draw at payout setting 1), whose reels turn for a while of virtual time.
+void playWin29(support::FakeServices &fakes, Tarvos &w, std::function<void()> duringTheReels) {
+    for (int stop : {2, 3, 1, 1, 1})
+        fakes.random.queue.push_back(stop);
+    auto id = std::make_shared<int>(0);
+    *id = fakes.clock.startTimer(100, [&fakes, id, during = std::move(duringTheReels)] {
+        fakes.clock.stopTimer(*id);
+        during();
+    });
+    w.play[1]->press();
+}
+
+TEST_F(SlotsAndStatistics, ASlotClickDuringAGameChangesNoProfileAndTheWinGoesToThePlayerWhoStakedIt) {
+    w().profile = player("Ann", 1000, 0);
+    w().profile.machinepay = 1;
+    seedSlot(3, player("Bob", 500, 7));
+    FrmTarvosOptions *d = open();
+    ASSERT_NE(d, nullptr);
+    const QString caption = w().windowTitle();
+    const QString current = d->lblcurrentplayer->text();
+    bool clicked = false;
+    playWin29(fakes, w(), [&] {
+        d->machine[3]->click();
+        clicked = true;
+        EXPECT_EQ(w().playerslot, "1");
+        EXPECT_TRUE(d->machine[1]->isChecked());
+        EXPECT_FALSE(d->machine[3]->isChecked());
+        EXPECT_EQ(w().windowTitle(), caption);
+        EXPECT_EQ(d->lblcurrentplayer->text(), current);
+    });
+    ASSERT_TRUE(clicked) << "the reels never let the click through";
+    EXPECT_EQ(w().profile.currentplayer, "Ann");
+    EXPECT_EQ(w().profile.games, 1);
+    EXPECT_EQ(w().profile.wager, 25);
+    EXPECT_EQ(w().profile.total, 29);
+    EXPECT_EQ(w().profile.bank, 1000 - 25 + 29);
+
+    d->btnokplayer->click();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(stored(1, "bank"), "1004");
+    EXPECT_EQ(stored(1, "games"), "1");
+    EXPECT_EQ(stored(3, "bank"), "500");
+    EXPECT_EQ(stored(3, "games"), "7");
+
+    // Once the game is over the slots switch again.
+    open()->machine[3]->click();
+    EXPECT_EQ(w().playerslot, "3");
+    EXPECT_EQ(w().profile.bank, 500);
+}
+
+TEST_F(SlotsAndStatistics, ASlotClickIsRefusedWhileASeriesOrAGambleHoldsCredits) {
+    const std::function<void(bool)> states[] = {
+        [this](bool on) { w().series.freespinmode = on ? -1 : 0; },
+        [this](bool on) { w().series.freespins = on ? 11 : 0; }, // finished, not yet collected
+        [this](bool on) { w().gamble.stakeheld = on; },
+    };
+    w().profile = player("Ann", 1000, 3);
+    seedSlot(3, player("Bob", 500, 7));
+    FrmTarvosOptions *d = open();
+    for (const auto &state : states) {
+        state(true);
+        d->machine[3]->click();
+        EXPECT_EQ(w().playerslot, "1");
+        EXPECT_TRUE(d->machine[1]->isChecked());
+        EXPECT_EQ(w().profile.bank, 1000);
+        state(false);
+    }
+}
+
 using OptionsCommand = OptionsDialog;
 
 TEST_F(OptionsCommand, OpensWithTheClickSoundAndWithdrawsAStandingGambleOffer) {
@@ -277,6 +347,7 @@ TEST_F(OptionsCommand, DoesNothingWhileAGameRunsASeriesRunsOrTheGamblePanelIsOpe
     const std::function<void(bool)> states[] = {
         [this](bool on) { w().gamerunning = on; },
         [this](bool on) { w().series.freespinmode = on ? -1 : 0; },
+        [this](bool on) { w().series.freespins = on ? 11 : 0; }, // finished, not yet collected
         [this](bool on) { w().pandouble->setVisible(on); },
     };
     for (const auto &state : states) {
