@@ -16,8 +16,9 @@ class Shell;
 inline constexpr char tolviksite[] = "https://www.tolvik-slots.example/";
 
 // Hands the address to the desktop (never to a command line), with the busy pointer while the
-// desktop takes the request and the default arrow afterwards; a request that fails is reported in a
-// plain box over `parent`.
+// desktop takes the request and the default arrow afterwards. A request that fails is reported once in
+// a plain box over `parent` (with no owner when `parent` has gone by then): at once when nothing could
+// take it, or when the desktop's opener ends with an error, which may be after this has returned.
 void ExecuteLink(platform::Shell &shell, platform::MessageBoxes &messages, QWidget *parent,
                  const QString &address);
 

@@ -136,6 +136,35 @@ TEST_F(Dialogs, ASiteThatCannotBeOpenedIsReportedOnceInAPlainBoxWithTheErrorNumb
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(Dialogs, AnOpenerThatEndsWithAnErrorIsReportedOnceWithItsExitStatusEvenAfterTheBoxHasClosed) {
+    for (const bool boxStillOpen : {true, false}) {
+        SCOPED_TRACE(boxStillOpen ? "about box open" : "about box closed");
+        fakes.messages.shown.clear();
+        w().mnuaboutClick();
+        QPointer<AboutTarvos> box = about();
+        box->cmdtolvik->click();
+        // The desktop took the request: the arrow is back and nothing is reported yet.
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(fakes.messages.shown.empty());
+        if (!boxStillOpen) {
+            box->cmdOK->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(box.isNull());
+        }
+        fakes.shell.failLater(4);
+        fakes.shell.failLater(4);
+        ASSERT_EQ(fakes.messages.shown.size(), 1u);
+        const auto &report = fakes.messages.shown[0];
+        EXPECT_EQ(report.title, "ExecuteLink");
+        EXPECT_EQ(report.text, QStringLiteral("error Opening Link to ") + QString::fromLatin1(tolviksite) +
+                                   QStringLiteral("\r\n\r\n4"));
+        EXPECT_EQ(report.parent, boxStillOpen ? static_cast<QWidget *>(box.data()) : nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        if (box) box->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(Dialogs, PaytableOpensAtTheTopLeftShowsTheScheduleAndHidesNotEnoughCredit) {
     w().profile.soundonoff = -1;
     w().pannomoney->show();

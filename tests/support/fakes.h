@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -148,12 +149,21 @@ public:
 
 class FakeShell final : public platform::Shell {
 public:
-    int openUrl(const QString &url) override {
+    void openUrl(const QString &url, std::function<void(int error)> onFailure) override {
         opened.push_back(url);
-        return error;
+        if (error != 0) {
+            onFailure(error);
+            return;
+        }
+        pending = std::move(onFailure);
+    }
+    // The desktop's opener of the last request ends with the error number: the request fails late.
+    void failLater(int number) {
+        if (pending) std::exchange(pending, {})(number);
     }
     std::vector<QString> opened;
-    int error = 0; // what every request answers: 0 taken, else the error number
+    int error = 0;                    // what every request answers at once: 0 taken, else the error number
+    std::function<void(int)> pending; // the failure report of the last request taken
 };
 
 // Thrown by FakeLifetime::endProgram: the test sees the end, and nothing after it runs.
