@@ -305,9 +305,10 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event) {
     QWidget *first = window_->focusWidget();
     if (widget != (first ? first : window_.data())) return false;
 
-    // While a dialog or message box of the game is open the window takes no key at all: the key goes
-    // on to its disabled or blocked control, which drops it.
-    if (!window_->isEnabled() || QApplication::activeModalWidget()) return false;
+    // The window is disabled while a dialog of the game is open: it takes no key at all then, and the
+    // key goes on to its disabled control, which drops it. (A message box blocks the window, and the
+    // window system delivers it no key in the first place.)
+    if (!window_->isEnabled()) return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (!enabled_ || !onKeyPress_ || key->text().isEmpty()) return false;
     // Tab moves the focus between controls and is no typed character.

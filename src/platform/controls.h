@@ -205,7 +205,7 @@ private:
 
 // The window's key preview: while on, every typed character goes to the handler before the focused
 // control. The handler may replace the character (0 swallows it); the control then gets the result.
-// It sees nothing while the window is disabled or a modal box is open.
+// It sees nothing while the window is disabled.
 class KeyPreview : public QObject {
     Q_OBJECT
 public:
