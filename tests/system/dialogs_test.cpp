@@ -113,13 +113,20 @@ protected:
         runTool("xdotool", {"key", "--delay", "100", keys});
     }
 
-    // The middle of the n-th command (from 1) of the menu bar, found in a picture of the window: the
-    // runs of columns that hold text, split where the gap is wider than between letters.
-    QPoint menuCommand(int n) const {
+    // A picture of the game window as the X server shows it.
+    QImage grab() const {
         QProcess import;
         import.start("import", {"-display", display, "-window", window, "png:-"});
         import.waitForFinished(15000);
-        const QImage shot = QImage::fromData(import.readAllStandardOutput(), "PNG");
+        return QImage::fromData(import.readAllStandardOutput(), "PNG");
+    }
+    // The last-stake meter (lbllast below "Last Bet"), which a game that starts writes.
+    QImage lastStake() const { return grab().copy(QRect(7110 / 15, 405 / 15 + menuBar, 1845 / 15, 25)); }
+
+    // The middle of the n-th command (from 1) of the menu bar, found in a picture of the window: the
+    // runs of columns that hold text, split where the gap is wider than between letters.
+    QPoint menuCommand(int n) const {
+        const QImage shot = grab();
         if (shot.isNull()) return {};
         const QRgb ground = shot.pixel(shot.width() - 3, 2);
         const auto ink = [&](int x) {
@@ -163,16 +170,18 @@ TEST_F(DialogsUnderX, ASpaceTypedWithTheOptionsDialogOpenPlaysNoGameAndLeavesThe
     const QString dialog = windowNamed("^Tarvos Options$");
     ASSERT_FALSE(dialog.isEmpty()) << "the Options command opened no dialog";
 
-    // The keyboard on the game window behind the dialog, as a window manager may leave it.
+    // The keyboard on the game window behind the dialog, as a window manager may leave it. A game the
+    // key started would run before the program takes the Escape below, and the closing steps would store it.
+    const QImage idle = lastStake();
     typeOn(window, "space");
-    QThread::msleep(3000); // a game at speed 1 has stopped its reels and been booked well within this
     typeOn(window, "space");
-    QThread::msleep(3000);
+    QThread::msleep(1000);
 
     // Escape closes it as its close box does, and the closing steps store the profile.
     typeOn(dialog, "Escape");
     ASSERT_TRUE(windowNamed("^Tarvos Options$", false).isEmpty()) << "the dialog did not close";
-    QThread::msleep(500);
+    QThread::msleep(1000);
+    EXPECT_EQ(lastStake(), idle) << "a game started behind the dialog";
     EXPECT_EQ(stored("games"), "0") << readFile("config/tarvos.ini").toStdString();
     EXPECT_EQ(stored("wager"), "0");
     EXPECT_EQ(stored("total"), "0");
@@ -181,7 +190,11 @@ TEST_F(DialogsUnderX, ASpaceTypedWithTheOptionsDialogOpenPlaysNoGameAndLeavesThe
 
     // The same key with the dialog closed plays a game: the keys above did reach the program.
     typeOn(window, "space");
-    QThread::msleep(3000);
+    QElapsedTimer timer;
+    timer.start();
+    while (lastStake() == idle && timer.elapsed() < 30000)
+        QThread::msleep(100);
+    EXPECT_NE(lastStake(), idle) << "the space played no game";
     ASSERT_EQ(::kill(pid_t(game.processId()), SIGTERM), 0);
     ASSERT_TRUE(game.waitForFinished(15000));
     EXPECT_EQ(stored("games"), "1") << readFile("config/tarvos.ini").toStdString();
