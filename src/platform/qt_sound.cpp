@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <list>
-#include <memory>
+#include <limits>
 
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QIODevice>
 #include <QMediaDevices>
 
 #include "platform/wave.h"
@@ -17,155 +15,154 @@ namespace tarvos::platform {
 
 namespace {
 
-// The samples of one sound, read by the output; a looped sound wraps around without a gap.
-class PcmSource final : public QIODevice {
-public:
-    void setSound(QByteArray pcm, bool loop) {
-        pcm_ = std::move(pcm);
-        loop_ = loop;
-        position_ = 0;
-    }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override {
-        const qint64 left = loop_ ? std::numeric_limits<int>::max() : pcm_.size() - position_;
-        return left + QIODevice::bytesAvailable();
-    }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override {
-        qint64 done = 0;
-        while (done < maxSize && !pcm_.isEmpty()) {
-            if (position_ >= pcm_.size()) {
-                if (!loop_) break;
-                position_ = 0;
-            }
-            const qint64 n = std::min<qint64>(maxSize - done, pcm_.size() - position_);
-            std::memcpy(data + done, pcm_.constData() + position_, static_cast<std::size_t>(n));
-            position_ += n;
-            done += n;
-        }
-        return done;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray pcm_;
-    bool loop_ = false;
-    qint64 position_ = 0;
-};
-
-// Frames of output buffered ahead: short, so a new sound cuts the old one off quickly.
+// Frames of output buffered ahead. Cutting a sound off drops the stream with whatever it holds, so this
+// sets only how long the feed may be held up before the stream runs dry.
 constexpr int kBufferMs = 150;
 // Converted sounds kept for the next play of the same image (the game has 27 of them).
 constexpr qsizetype kCacheBytes = 48 * 1024 * 1024;
 
-} // namespace
-
-class SoundWorker final : public QObject {
+class QtSoundOutput final : public SoundOutput {
 public:
-    void play(const QByteArray &wav, bool loop) {
-        // Every sound gets an output of its own: restarting one that has played out is unreliable
-        // on some sound servers (it goes active and stays silent).
-        dropSink();
-        const QByteArray pcm = converted(wav);
-        if (pcm.isEmpty() || !ensureSink()) return;
-        source_.setSound(channels_ == 1 ? pcm : toStereo(pcm), loop);
-        source_.open(QIODevice::ReadOnly);
-        sink_->start(&source_);
-        if (sink_->error() != QAudio::NoError) dropSink();
+    QtSoundOutput(const QAudioDevice &device, const QAudioFormat &format)
+        : sink_(new QAudioSink(device, format)), channels_(format.channelCount()) {
+        sink_->setBufferSize(format.bytesForDuration(kBufferMs * 1000));
+        // The sink is the context, so a change still queued when the sink goes is dropped with it.
+        QObject::connect(sink_, &QAudioSink::stateChanged, sink_, [this](QAudio::State state) {
+            if (stateChanged) stateChanged(state, sink_->error());
+        });
     }
-
-    void stop() {
-        if (sink_) sink_->stop();
-        source_.close();
+    ~QtSoundOutput() override {
+        // Silent at once, but deleted later: the sink's destructor lets the thread's events run, and a
+        // play waiting among them would start inside this one and be overtaken by it.
+        sink_->disconnect();
+        sink_->stop();
+        sink_->deleteLater();
     }
-
-    ~SoundWorker() override { dropSink(); }
+    int channels() const override { return channels_; }
+    void start(QIODevice &source) override { sink_->start(&source); }
 
 private:
-    struct Cached {
-        QByteArray image; // held, so its bytes cannot be freed and reused by another image
-        QByteArray pcm;
-    };
+    QAudioSink *sink_;
+    int channels_;
+};
 
-    QByteArray converted(const QByteArray &wav) {
-        if (wav.isEmpty()) return {};
-        const auto hit = std::find_if(cache_.begin(), cache_.end(), [&](const Cached &c) {
-            return c.image.constData() == wav.constData() && c.image.size() == wav.size();
-        });
-        if (hit != cache_.end()) {
-            cache_.splice(cache_.begin(), cache_, hit);
-            return cache_.front().pcm;
-        }
-        QByteArray pcm = toOutputPcm(wav);
-        if (pcm.isEmpty()) return {};
-        cache_.push_front({wav, pcm});
-        cachedBytes_ += pcm.size();
-        while (cachedBytes_ > kCacheBytes && cache_.size() > 1) {
-            cachedBytes_ -= cache_.back().pcm.size();
-            cache_.pop_back();
-        }
-        return pcm;
+QByteArray toStereo(const QByteArray &mono) {
+    QByteArray stereo(mono.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i + 1 < mono.size(); i += 2) {
+        std::memcpy(stereo.data() + 2 * i, mono.constData() + i, 2);
+        std::memcpy(stereo.data() + 2 * i + 2, mono.constData() + i, 2);
     }
+    return stereo;
+}
 
-    static QByteArray toStereo(const QByteArray &mono) {
-        QByteArray stereo(mono.size() * 2, Qt::Uninitialized);
-        for (qsizetype i = 0; i + 1 < mono.size(); i += 2) {
-            std::memcpy(stereo.data() + 2 * i, mono.constData() + i, 2);
-            std::memcpy(stereo.data() + 2 * i + 2, mono.constData() + i, 2);
-        }
-        return stereo;
-    }
+} // namespace
 
-    // An output on the default device for the next sound. No device: none.
-    bool ensureSink() {
-        if (sink_) return true;
+SoundOutputFactory defaultSoundOutputs() {
+    return []() -> std::unique_ptr<SoundOutput> {
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) return false;
+        if (device.isNull()) return nullptr;
         QAudioFormat format;
         format.setSampleRate(kOutputSampleRate);
         format.setSampleFormat(QAudioFormat::Int16);
         format.setChannelCount(1);
         if (!device.isFormatSupported(format)) format.setChannelCount(2);
-        if (!device.isFormatSupported(format)) return false;
-        channels_ = format.channelCount();
-        sink_ = std::make_unique<QAudioSink>(device, format);
-        sink_->setBufferSize(format.bytesForDuration(kBufferMs * 1000));
-        QAudioSink *const sink = sink_.get();
-        QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
-            // A sound that has played out, or an output that broke, is released; the next sound makes a
-            // new one. Later, not inside the output's own signal, and only if no newer output took its place.
-            const bool done = state == QAudio::IdleState ||
-                              (state == QAudio::StoppedState && sink->error() != QAudio::NoError &&
-                               sink->error() != QAudio::UnderrunError);
-            if (!done) return;
-            QMetaObject::invokeMethod(
-                this,
-                [this, sink] {
-                    if (sink_.get() == sink) dropSink();
-                },
-                Qt::QueuedConnection);
-        });
-        return true;
-    }
+        if (!device.isFormatSupported(format)) return nullptr;
+        return std::make_unique<QtSoundOutput>(device, format);
+    };
+}
 
-    void dropSink() {
-        if (sink_) {
-            sink_->disconnect(this);
-            sink_->stop();
+void PcmSource::setSound(QByteArray pcm, bool loop) {
+    pcm_ = std::move(pcm);
+    loop_ = loop;
+    position_ = 0;
+}
+
+qint64 PcmSource::bytesAvailable() const {
+    const qint64 left = loop_ ? std::numeric_limits<int>::max() : pcm_.size() - position_;
+    return left + QIODevice::bytesAvailable();
+}
+
+qint64 PcmSource::readData(char *data, qint64 maxSize) {
+    qint64 done = 0;
+    while (done < maxSize && !pcm_.isEmpty()) {
+        if (position_ >= pcm_.size()) {
+            if (!loop_) break;
+            position_ = 0;
         }
-        sink_.reset();
-        source_.close();
+        const qint64 n = std::min<qint64>(maxSize - done, pcm_.size() - position_);
+        std::memcpy(data + done, pcm_.constData() + position_, static_cast<std::size_t>(n));
+        position_ += n;
+        done += n;
     }
+    return done;
+}
 
-    std::unique_ptr<QAudioSink> sink_;
-    int channels_ = 1;
-    PcmSource source_;
-    std::list<Cached> cache_; // most recently played first
-    qsizetype cachedBytes_ = 0;
-};
+SoundWorker::SoundWorker(SoundOutputFactory outputs) : outputs_(std::move(outputs)) {}
 
-QtSoundPlayer::QtSoundPlayer() : worker_(new SoundWorker) {
+SoundWorker::~SoundWorker() {
+    release();
+}
+
+void SoundWorker::play(const QByteArray &wav, bool loop) {
+    // Every sound gets an output of its own: restarting one that has played out is unreliable on some
+    // sound servers (it goes active and stays silent).
+    release();
+    const unsigned sound = ++sound_;
+    const QByteArray pcm = converted(wav);
+    if (pcm.isEmpty()) return;
+    output_ = outputs_();
+    if (!output_) return;
+    output_->stateChanged = [this, sound](QAudio::State state, QAudio::Error error) {
+        // Idle is no end, with an underrun or without: an output that ran dry because the machine or the
+        // server held it up goes on where it was once it is fed again, and one that has taken the whole
+        // sound still plays what it holds. Only an output that stopped on a failure ends the sound; the
+        // next sound then opens a new one.
+        if (state != QAudio::StoppedState || error == QAudio::NoError || error == QAudio::UnderrunError)
+            return;
+        // Not inside the output's own signal, and not if a newer sound has taken its place meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this, sound] {
+                if (sound_ == sound) release();
+            },
+            Qt::QueuedConnection);
+    };
+    source_.setSound(output_->channels() == 1 ? pcm : toStereo(pcm), loop);
+    source_.open(QIODevice::ReadOnly);
+    output_->start(source_);
+}
+
+void SoundWorker::stop() {
+    ++sound_;
+    release();
+}
+
+void SoundWorker::release() {
+    output_.reset();
+    source_.close();
+}
+
+QByteArray SoundWorker::converted(const QByteArray &wav) {
+    if (wav.isEmpty()) return {};
+    const auto hit = std::find_if(cache_.begin(), cache_.end(), [&](const Cached &c) {
+        return c.image.constData() == wav.constData() && c.image.size() == wav.size();
+    });
+    if (hit != cache_.end()) {
+        cache_.splice(cache_.begin(), cache_, hit);
+        return cache_.front().pcm;
+    }
+    QByteArray pcm = toOutputPcm(wav);
+    if (pcm.isEmpty()) return {};
+    cache_.push_front({wav, pcm});
+    cachedBytes_ += pcm.size();
+    while (cachedBytes_ > kCacheBytes && cache_.size() > 1) {
+        cachedBytes_ -= cache_.back().pcm.size();
+        cache_.pop_back();
+    }
+    return pcm;
+}
+
+QtSoundPlayer::QtSoundPlayer() : worker_(new SoundWorker(defaultSoundOutputs())) {
     thread_.setObjectName(QStringLiteral("sound"));
     worker_->moveToThread(&thread_);
     QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);

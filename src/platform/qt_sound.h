@@ -2,13 +2,78 @@
 // game's waits that hold the window never starve the output. One sound at a time.
 #pragma once
 
+#include <functional>
+#include <list>
+#include <memory>
+
+#include <QAudio>
+#include <QIODevice>
 #include <QThread>
 
 #include "platform/sound.h"
 
 namespace tarvos::platform {
 
-class SoundWorker;
+// One stream to the sound device, made for one sound. The player keeps it until the next sound, a
+// stop, or a failure the stream reports; tests put one of their own in its place.
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    // Samples a frame takes: 1, or 2 when the device plays no mono (the sound is then doubled).
+    virtual int channels() const = 0;
+    // Starts pulling 16-bit samples at kOutputSampleRate from source, which outlives the stream.
+    virtual void start(QIODevice &source) = 0;
+    // Told each change of the stream's state, with the error the stream reports with it; possibly
+    // from inside start().
+    std::function<void(QAudio::State, QAudio::Error)> stateChanged;
+};
+
+// A stream on the default device, or none when no device plays our format.
+using SoundOutputFactory = std::function<std::unique_ptr<SoundOutput>()>;
+SoundOutputFactory defaultSoundOutputs();
+
+// The samples of one sound, read by the output; a looped sound wraps around without a gap.
+class PcmSource final : public QIODevice {
+public:
+    void setSound(QByteArray pcm, bool loop);
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray pcm_;
+    bool loop_ = false;
+    qint64 position_ = 0;
+};
+
+// Plays one sound at a time, each on a new output. All of it is called on the thread it lives on.
+class SoundWorker final : public QObject {
+public:
+    explicit SoundWorker(SoundOutputFactory outputs);
+    ~SoundWorker() override;
+
+    // Cuts off the sound before and starts this one. An image that cannot be played is silence.
+    void play(const QByteArray &wav, bool loop);
+    void stop();
+
+private:
+    struct Cached {
+        QByteArray image; // held, so its bytes cannot be freed and reused by another image
+        QByteArray pcm;
+    };
+    QByteArray converted(const QByteArray &wav);
+    void release();
+
+    SoundOutputFactory outputs_;
+    std::unique_ptr<SoundOutput> output_; // the one that plays the current sound
+    unsigned sound_ = 0;                  // counts the sounds started
+    PcmSource source_;
+    std::list<Cached> cache_; // most recently played first
+    qsizetype cachedBytes_ = 0;
+};
 
 class QtSoundPlayer final : public SoundPlayer {
 public:

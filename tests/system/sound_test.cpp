@@ -1,7 +1,9 @@
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 
 using tarvos::platform::QtSoundPlayer;
 using tarvos::systemtest::env;
+using tarvos::systemtest::runTool;
 
 namespace {
 
@@ -56,6 +59,34 @@ QByteArray tone(double hz, int ms, int rate, int bits) {
 struct Window {
     double rms;
     int crossings; // upward zero crossings: the tone's frequency times the window's length
+};
+
+// A thread spinning on every core for as long as it lives: a machine under load.
+class BusyCores {
+public:
+    BusyCores() {
+        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+            threads_.emplace_back([this] {
+                while (!done_.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~BusyCores() {
+        done_ = true;
+        for (std::thread &t : threads_)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::vector<std::thread> threads_;
+};
+
+// Where a tone of one pitch is heard in the recording: first and last window, and how many windows.
+struct Heard {
+    int first = -1;
+    int last = -1;
+    int windows = 0;
 };
 
 // Records the monitor of the null sink while the test plays through the real player.
@@ -116,6 +147,30 @@ protected:
             out.push_back({std::sqrt(sum / perWindow), crossings});
         }
         return out;
+    }
+    // The windows that hold a tone of so many crossings a window.
+    static Heard heard(const std::vector<Window> &ws, double crossings) {
+        Heard h;
+        for (std::size_t i = 0; i < ws.size(); ++i)
+            if (ws[i].rms > kLoud && std::abs(ws[i].crossings - crossings) <= 2) {
+                if (h.first < 0) h.first = int(i);
+                h.last = int(i);
+                ++h.windows;
+            }
+        return h;
+    }
+    // Holds the sink (and with it its monitor) for ms: the server takes nothing from the player meanwhile.
+    void suspendSink(int ms) {
+        runTool("pactl", {"suspend-sink", sink, "1"});
+        run(ms);
+        runTool("pactl", {"suspend-sink", sink, "0"});
+    }
+    // Stops this whole program, the sound thread with it, for ms: the server's stream runs dry meanwhile.
+    void holdUp(int ms) {
+        const QString pid = QString::number(QCoreApplication::applicationPid());
+        ASSERT_TRUE(QProcess::startDetached(
+            "sh", {"-c", QString("kill -STOP %1; sleep %2; kill -CONT %1").arg(pid).arg(ms / 1000.0)}));
+        run(ms + 300);
     }
     // Index of the first loud window, -1 when all is quiet.
     static int firstLoud(const std::vector<Window> &ws) {
@@ -211,6 +266,58 @@ TEST_F(SoundOnTheSink, EverySoundIsHeardAlsoAfterTheOneBeforeHasPlayedOut) {
         EXPECT_TRUE(heard) << "sound " << i + 1 << " of " << kPlays << " was not heard; sounds began at "
                            << onsets;
     }
+}
+
+TEST_F(SoundOnTheSink, ALoopIsHeardUntilTheNextSoundThroughLoadAndStalls) {
+    constexpr int kHoldUpMs = 300;
+    QtSoundPlayer player;
+    {
+        BusyCores busy;
+        player.play(tone(441, 300, 11025, 8), true); // a series background: 8-bit, 11025 Hz, looped
+        run(1000);
+        suspendSink(400);
+        run(1000);
+        holdUp(kHoldUpMs);
+        run(1500);
+        player.play(tone(882, 600, 11025, 8), false); // the collect sound
+        run(1200);
+    }
+    const auto ws = windows();
+    const Heard loop = heard(ws, 9);
+    const Heard next = heard(ws, 18);
+    ASSERT_GE(loop.first, 0) << "the loop was not heard";
+    ASSERT_GE(next.first, 0) << "the next sound was not heard";
+    // About 4 s of loop (the suspended sink left no trace in the recording, the hold-up a gap), sounding
+    // up to the window where the next sound takes over.
+    const int span = next.first - loop.first;
+    EXPECT_GE(span * kWindowMs, 3600);
+    EXPECT_GE(loop.windows, span - kHoldUpMs / kWindowMs - 10)
+        << "the loop sounded in " << loop.windows << " of " << span << " windows";
+    EXPECT_GE(loop.last, next.first - 3)
+        << "the loop fell silent " << (next.first - loop.last) * kWindowMs << " ms before the next sound";
+    EXPECT_LE(loop.last, next.first + 1) << "the loop went on beside the next sound";
+}
+
+TEST_F(SoundOnTheSink, AJingleIsHeardForItsWholeLengthThroughLoadAndStalls) {
+    QtSoundPlayer player;
+    {
+        BusyCores busy;
+        player.play(tone(441, 2000, 11025, 8), false);
+        run(500);
+        suspendSink(300);
+        run(300);
+        holdUp(300);
+        run(2000);
+    }
+    const auto ws = windows();
+    const Heard jingle = heard(ws, 9);
+    ASSERT_GE(jingle.first, 0) << "the jingle was not heard";
+    const int length = jingle.last - jingle.first + 1;
+    EXPECT_GE(length * kWindowMs, 2000 - 2 * kWindowMs) << "the jingle ended early";
+    EXPECT_GE(jingle.windows * kWindowMs, 2000 * 9 / 10)
+        << "the jingle sounded in " << jingle.windows << " windows of " << kWindowMs << " ms";
+    for (std::size_t w = std::size_t(jingle.last + 2); w < ws.size(); ++w)
+        ASSERT_LT(ws[w].rms, kQuiet) << "still sounding after the jingle, window " << w;
 }
 
 } // namespace
