@@ -268,6 +268,26 @@ TEST_F(SoundOnTheSink, EverySoundIsHeardAlsoAfterTheOneBeforeHasPlayedOut) {
     }
 }
 
+TEST_F(SoundOnTheSink, OfTwoSoundsAskedForTogetherTheSecondPlaysToItsEnd) {
+    // A reel stop asks for its click and its landing sound at once, while the sound before still plays.
+    // Whether the second request is already waiting when the first is taken up varies: a few rounds.
+    constexpr int kRounds = 3;
+    QtSoundPlayer player;
+    for (int round = 0; round < kRounds; ++round) {
+        player.play(tone(441, 3000, 11025, 8), false);
+        run(400);
+        player.play(tone(662, 600, 11025, 8), false);
+        player.play(tone(882, 600, 11025, 8), false);
+        run(1000);
+    }
+    const auto ws = windows();
+    const Heard first = heard(ws, 13);
+    const Heard second = heard(ws, 18);
+    EXPECT_GE(second.windows * kWindowMs, kRounds * (600 - 3 * kWindowMs))
+        << "the second sounds played " << second.windows * kWindowMs << " ms in all";
+    EXPECT_LE(first.windows, 2 * kRounds) << "the first sounds played " << first.windows * kWindowMs << " ms";
+}
+
 TEST_F(SoundOnTheSink, ALoopIsHeardUntilTheNextSoundThroughLoadAndStalls) {
     constexpr int kHoldUpMs = 300;
     QtSoundPlayer player;
