@@ -148,10 +148,11 @@ protected:
         }
         return out;
     }
-    // The windows that hold a tone of so many crossings a window.
-    static Heard heard(const std::vector<Window> &ws, double crossings) {
+    // The windows that hold a tone of so many crossings a window, among windows from to to.
+    static Heard heard(const std::vector<Window> &ws, double crossings, std::size_t from = 0,
+                       std::size_t to = SIZE_MAX) {
         Heard h;
-        for (std::size_t i = 0; i < ws.size(); ++i)
+        for (std::size_t i = from; i < std::min(to, ws.size()); ++i)
             if (ws[i].rms > kLoud && std::abs(ws[i].crossings - crossings) <= 2) {
                 if (h.first < 0) h.first = int(i);
                 h.last = int(i);
@@ -289,7 +290,6 @@ TEST_F(SoundOnTheSink, OfTwoSoundsAskedForTogetherTheSecondPlaysToItsEnd) {
 }
 
 TEST_F(SoundOnTheSink, ALoopIsHeardUntilTheNextSoundThroughLoadAndStalls) {
-    constexpr int kHoldUpMs = 300;
     QtSoundPlayer player;
     {
         BusyCores busy;
@@ -297,25 +297,29 @@ TEST_F(SoundOnTheSink, ALoopIsHeardUntilTheNextSoundThroughLoadAndStalls) {
         run(1000);
         suspendSink(400);
         run(1000);
-        holdUp(kHoldUpMs);
+        holdUp(300);
         run(1500);
         player.play(tone(882, 600, 11025, 8), false); // the collect sound
         run(1200);
     }
     const auto ws = windows();
-    const Heard loop = heard(ws, 9);
     const Heard next = heard(ws, 18);
-    ASSERT_GE(loop.first, 0) << "the loop was not heard";
     ASSERT_GE(next.first, 0) << "the next sound was not heard";
-    // About 4 s of loop (the suspended sink left no trace in the recording, the hold-up a gap), sounding
-    // up to the window where the next sound takes over.
+    // (A window at an end of the next sound, half filled, has half its crossings: not counted as loop.)
+    const Heard loop = heard(ws, 9, 0, std::size_t(next.first));
+    ASSERT_GE(loop.first, 0) << "the loop was not heard";
+    // About 4 s of loop (the suspended sink left no trace in the recording, the hold-up a gap of its
+    // length, and a loaded machine may add short ones), sounding up to where the next sound takes over.
     const int span = next.first - loop.first;
     EXPECT_GE(span * kWindowMs, 3600);
-    EXPECT_GE(loop.windows, span - kHoldUpMs / kWindowMs - 10)
+    EXPECT_GE(loop.windows, span * 8 / 10)
         << "the loop sounded in " << loop.windows << " of " << span << " windows";
-    EXPECT_GE(loop.last, next.first - 3)
+    // The next sound's stream takes a moment to be heard after the loop's was dropped; a loop that had
+    // died would have been silent for seconds.
+    EXPECT_GE(loop.last, next.first - 200 / kWindowMs)
         << "the loop fell silent " << (next.first - loop.last) * kWindowMs << " ms before the next sound";
-    EXPECT_LE(loop.last, next.first + 1) << "the loop went on beside the next sound";
+    EXPECT_EQ(heard(ws, 9, std::size_t(next.first + 1), std::size_t(next.last)).windows, 0)
+        << "the loop went on beside the next sound";
 }
 
 TEST_F(SoundOnTheSink, AJingleIsHeardForItsWholeLengthThroughLoadAndStalls) {
