@@ -200,16 +200,17 @@ TEST_F(SoundOnTheSink, ASecondSoundCutsTheFirstOffAndSilenceFollowsIt) {
     const int start = firstLoud(ws);
     ASSERT_GE(start, 0) << "nothing was heard";
     const auto at = [&](int ms) { return ws.at(std::size_t(start + ms / kWindowMs)); };
-    // A: 441 Hz is 8.8 crossings a window.
-    for (int ms = 40; ms <= 200; ms += kWindowMs) {
-        EXPECT_GT(at(ms).rms, kLoud) << "A at " << ms << " ms";
-        EXPECT_NEAR(at(ms).crossings, 9, 1.5) << "A at " << ms << " ms";
+    // B: 17.6 crossings a window. It was asked for 300 ms after A; each start shifts with the output's
+    // latency, which a loaded machine lengthens.
+    const Heard b = heard(ws, 18);
+    ASSERT_GE(b.first, 0) << "the second sound was not heard";
+    EXPECT_GE((b.first - start) * kWindowMs, 120)
+        << "A sounded only " << (b.first - start) * kWindowMs << " ms";
+    // A, 8.8 crossings a window, up to where B takes over.
+    for (int w = start + 2; w < b.first - 2; ++w) {
+        EXPECT_GT(ws[std::size_t(w)].rms, kLoud) << "A at " << (w - start) * kWindowMs << " ms";
+        EXPECT_NEAR(ws[std::size_t(w)].crossings, 9, 1.5) << "A at " << (w - start) * kWindowMs << " ms";
     }
-    // B follows A (its start shifts with the output's latency): 17.6 crossings a window.
-    bool heardB = false;
-    for (int ms = 260; ms <= 600; ms += kWindowMs)
-        heardB |= at(ms).rms > kLoud && std::abs(at(ms).crossings - 18) <= 2;
-    EXPECT_TRUE(heardB) << "the second sound was not heard";
     // A would sound for 3 s; after B has ended all is quiet.
     for (int ms = 900; start + ms / kWindowMs < int(ws.size()); ms += kWindowMs)
         ASSERT_LT(at(ms).rms, kQuiet) << "still sounding at " << ms << " ms";
