@@ -15,9 +15,10 @@ namespace tarvos::platform {
 
 namespace {
 
-// Frames of output buffered ahead. Cutting a sound off drops the stream with whatever it holds, so this
-// sets only how long the feed may be held up before the stream runs dry.
-constexpr int kBufferMs = 150;
+// Output buffered ahead. A new sound is heard once the stream has played what it holds of the one
+// before (or of the silence), so this is also how late a sound starts; and it is how long the feed
+// may be held up before the stream runs dry.
+constexpr int kBufferMs = 100;
 // Converted sounds kept for the next play of the same image (the game has 27 of them).
 constexpr qsizetype kCacheBytes = 48 * 1024 * 1024;
 
@@ -72,17 +73,19 @@ SoundOutputFactory defaultSoundOutputs() {
 }
 
 void PcmSource::setSound(QByteArray pcm, bool loop) {
+    const QMutexLocker lock(&mutex_);
     pcm_ = std::move(pcm);
     loop_ = loop;
     position_ = 0;
 }
 
 qint64 PcmSource::bytesAvailable() const {
-    const qint64 left = loop_ ? std::numeric_limits<int>::max() : pcm_.size() - position_;
-    return left + QIODevice::bytesAvailable();
+    // Sound or silence, there is always more.
+    return std::numeric_limits<int>::max();
 }
 
 qint64 PcmSource::readData(char *data, qint64 maxSize) {
+    const QMutexLocker lock(&mutex_);
     qint64 done = 0;
     while (done < maxSize && !pcm_.isEmpty()) {
         if (position_ >= pcm_.size()) {
@@ -94,7 +97,8 @@ qint64 PcmSource::readData(char *data, qint64 maxSize) {
         position_ += n;
         done += n;
     }
-    return done;
+    std::memset(data + done, 0, static_cast<std::size_t>(maxSize - done));
+    return maxSize;
 }
 
 SoundWorker::SoundWorker(SoundOutputFactory outputs) : outputs_(std::move(outputs)) {}
@@ -104,42 +108,49 @@ SoundWorker::~SoundWorker() {
 }
 
 void SoundWorker::play(const QByteArray &wav, bool loop) {
-    // Every sound gets an output of its own: restarting one that has played out is unreliable on some
-    // sound servers (it goes active and stays silent).
-    release();
-    const unsigned sound = ++sound_;
+    if (failed_) release();
     const QByteArray pcm = converted(wav);
-    if (pcm.isEmpty()) return;
-    output_ = outputs_();
-    if (!output_) return;
-    output_->stateChanged = [this, sound](QAudio::State state, QAudio::Error error) {
-        // Idle is no end, with an underrun or without: an output that ran dry because the machine or the
-        // server held it up goes on where it was once it is fed again, and one that has taken the whole
-        // sound still plays what it holds. Only an output that stopped on a failure ends the sound; the
-        // next sound then opens a new one.
-        if (state != QAudio::StoppedState || error == QAudio::NoError || error == QAudio::UnderrunError)
-            return;
-        // Not inside the output's own signal, and not if a newer sound has taken its place meanwhile.
-        QMetaObject::invokeMethod(
-            this,
-            [this, sound] {
-                if (sound_ == sound) release();
-            },
-            Qt::QueuedConnection);
-    };
+    if (pcm.isEmpty()) {
+        source_.silence();
+        return;
+    }
+    if (!output_) {
+        output_ = outputs_();
+        if (!output_) return;
+        const unsigned opened = ++opened_;
+        output_->stateChanged = [this, opened](QAudio::State state, QAudio::Error error) {
+            // Idle is no end, with an underrun or without: an output that ran dry because the machine or
+            // the server held it up goes on where it was once it is fed again. Only an output that
+            // stopped on a failure is given up; the next sound then opens a new one.
+            if (state != QAudio::StoppedState || error == QAudio::NoError || error == QAudio::UnderrunError)
+                return;
+            failed_ = true;
+            // Not inside the output's own signal, and not if a newer output has taken its place meanwhile.
+            QMetaObject::invokeMethod(
+                this,
+                [this, opened] {
+                    if (opened_ == opened) release();
+                },
+                Qt::QueuedConnection);
+        };
+        source_.setSound(output_->channels() == 1 ? pcm : toStereo(pcm), loop);
+        // Unbuffered: a read-ahead of the device would hold samples of the sound before.
+        source_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        output_->start(source_);
+        return;
+    }
     source_.setSound(output_->channels() == 1 ? pcm : toStereo(pcm), loop);
-    source_.open(QIODevice::ReadOnly);
-    output_->start(source_);
 }
 
 void SoundWorker::stop() {
-    ++sound_;
     release();
 }
 
 void SoundWorker::release() {
     output_.reset();
+    failed_ = false;
     source_.close();
+    source_.silence();
 }
 
 QByteArray SoundWorker::converted(const QByteArray &wav) {

@@ -8,20 +8,22 @@
 
 #include <QAudio>
 #include <QIODevice>
+#include <QMutex>
 #include <QThread>
 
 #include "platform/sound.h"
 
 namespace tarvos::platform {
 
-// One stream to the sound device, made for one sound. The player keeps it until the next sound, a
-// stop, or a failure the stream reports; tests put one of their own in its place.
+// One stream to the sound device. The player opens it for its first sound and keeps it, fed with
+// silence between sounds, until the stream reports a failure; tests put one of their own in its place.
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
     // Samples a frame takes: 1, or 2 when the device plays no mono (the sound is then doubled).
     virtual int channels() const = 0;
-    // Starts pulling 16-bit samples at kOutputSampleRate from source, which outlives the stream.
+    // Starts pulling 16-bit samples at kOutputSampleRate from source, which outlives the stream and
+    // never runs dry.
     virtual void start(QIODevice &source) = 0;
     // Told each change of the stream's state, with the error the stream reports with it; possibly
     // from inside start().
@@ -32,10 +34,13 @@ public:
 using SoundOutputFactory = std::function<std::unique_ptr<SoundOutput>()>;
 SoundOutputFactory defaultSoundOutputs();
 
-// The samples of one sound, read by the output; a looped sound wraps around without a gap.
+// The samples of the sound that plays, read by the output; a looped sound wraps around without a gap,
+// and silence follows a sound that has played out. A new sound takes the place of the old one at the
+// next read.
 class PcmSource final : public QIODevice {
 public:
     void setSound(QByteArray pcm, bool loop);
+    void silence() { setSound({}, false); }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override;
 
@@ -44,12 +49,15 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    mutable QMutex mutex_; // the output may read on a thread of its own
     QByteArray pcm_;
     bool loop_ = false;
     qint64 position_ = 0;
 };
 
-// Plays one sound at a time, each on a new output. All of it is called on the thread it lives on.
+// Plays one sound at a time, all on one output that it keeps open: a new stream takes a while before
+// it is heard, and a sound cut off by the next one within that time would never be heard at all. All
+// of it is called on the thread it lives on.
 class SoundWorker final : public QObject {
 public:
     explicit SoundWorker(SoundOutputFactory outputs);
@@ -68,8 +76,9 @@ private:
     void release();
 
     SoundOutputFactory outputs_;
-    std::unique_ptr<SoundOutput> output_; // the one that plays the current sound
-    unsigned sound_ = 0;                  // counts the sounds started
+    std::unique_ptr<SoundOutput> output_; // open from the first sound on, until it fails
+    unsigned opened_ = 0;                 // counts the outputs opened
+    bool failed_ = false;                 // output_ has reported a failure; its release is pending
     PcmSource source_;
     std::list<Cached> cache_; // most recently played first
     qsizetype cachedBytes_ = 0;

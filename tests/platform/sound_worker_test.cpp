@@ -1,5 +1,5 @@
 // The sound player's handling of its output, on outputs whose state changes the test feeds: what a real
-// stream reports when it runs dry, plays out, or fails.
+// stream reports when it runs dry, plays out, or fails, and what the one open stream is fed.
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
@@ -78,6 +78,12 @@ std::vector<int> counting(int from, int n, int length) {
     return out;
 }
 
+// n samples of sound followed by silence, as a pull of total samples gets them.
+std::vector<int> thenSilence(std::vector<int> sound, int total) {
+    sound.resize(std::size_t(total), 0);
+    return sound;
+}
+
 class SoundWorkerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -124,12 +130,14 @@ TEST_F(SoundWorkerTest, ASoundRunsOnThroughEveryChangeThatIsNotAFailure) {
             ASSERT_TRUE(stream.open) << "the output was dropped at state " << change.state << ", error "
                                      << change.error;
         }
-        // The rest of the sound follows where it stopped; a loop starts over without a gap.
+        // The rest of the sound follows where it stopped; a loop starts over without a gap, a sound
+        // played once is followed by silence.
         if (loop)
             EXPECT_EQ(stream.pull(kLength), counting(pulled, kLength, kLength));
         else
-            EXPECT_EQ(stream.pull(kLength), counting(pulled, kLength - pulled, kLength));
-        EXPECT_EQ(streams.size(), loop ? 2u : 1u) << "a sound opened more than one output";
+            EXPECT_EQ(stream.pull(kLength),
+                      thenSilence(counting(pulled, kLength - pulled, kLength), kLength));
+        EXPECT_EQ(streams.size(), 1u) << "more than one output opened";
     }
 }
 
@@ -138,6 +146,7 @@ TEST_F(SoundWorkerTest, AFailedOutputEndsItsSoundAndTheNextSoundGetsANewOne) {
         for (const bool onStart : {false, true}) {
             SCOPED_TRACE(testing::Message()
                          << "error " << error << (onStart ? " as it starts" : " while playing"));
+            worker.stop(); // so that the sound opens an output of its own
             nextFailsOnStart = onStart ? error : QAudio::NoError;
             worker.play(countingSound(500), true);
             Stream &failed = *streams.back();
@@ -154,9 +163,27 @@ TEST_F(SoundWorkerTest, AFailedOutputEndsItsSoundAndTheNextSoundGetsANewOne) {
             ASSERT_NE(&next, &failed);
             settle();
             EXPECT_TRUE(next.open);
-            EXPECT_EQ(next.pull(400), counting(0, 300, 300));
+            EXPECT_EQ(next.pull(400), thenSilence(counting(0, 300, 300), 400));
         }
     }
+}
+
+TEST_F(SoundWorkerTest, EachSoundTakesTheOneBeforesPlaceOnTheOpenOutputAtItsNextSamples) {
+    // Sounds asked for faster than a new stream could start: each is heard from its first sample on.
+    worker.play(countingSound(800), true);
+    Stream &stream = *streams.back();
+    EXPECT_EQ(stream.pull(100), counting(0, 100, 800));
+    worker.play(countingSound(200), false);
+    worker.play(countingSound(300), false); // before the output took anything of the one before
+    EXPECT_EQ(stream.pull(400), thenSilence(counting(0, 300, 300), 400));
+    EXPECT_EQ(stream.pull(50), thenSilence({}, 50)) << "silence between sounds";
+    worker.play(countingSound(100), false);
+    EXPECT_EQ(stream.pull(60), counting(0, 60, 100));
+    worker.play(QByteArray("no WAVE image"), false); // silence, and the end of the one before
+    EXPECT_EQ(stream.pull(60), thenSilence({}, 60));
+    settle();
+    EXPECT_TRUE(stream.open);
+    EXPECT_EQ(streams.size(), 1u) << "a sound opened an output of its own";
 }
 
 TEST_F(SoundWorkerTest, EachSoundCutsTheOneBeforeOffAndALateFailureOfThatOneLeavesItPlaying) {
@@ -169,7 +196,7 @@ TEST_F(SoundWorkerTest, EachSoundCutsTheOneBeforeOffAndALateFailureOfThatOneLeav
     EXPECT_FALSE(first.open) << "two sounds at a time";
     settle();
     ASSERT_TRUE(second.open) << "the failure of the sound before ended this one";
-    EXPECT_EQ(second.pull(300), counting(0, 200, 200));
+    EXPECT_EQ(second.pull(300), thenSilence(counting(0, 200, 200), 300));
 
     worker.stop();
     EXPECT_FALSE(second.open);
