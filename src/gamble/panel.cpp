@@ -20,10 +20,6 @@ const QColor kAtRiskColour{0xC0, 0xC0, 0x00};
 const QColor kCaptionColour{0xFF, 0xFF, 0x00};
 const QColor kPanelColour{0x00, 0x00, 0xC0};
 
-QPixmap builtInPicture(const QString &name) {
-    return assets::picture(name);
-}
-
 platform::Label *panelLabel(QWidget *parent, const char *name, int left, int top, int width, int height,
                             double pointSize, const QColor &colour, Qt::Alignment alignment) {
     auto *label = new platform::Label(parent);
@@ -48,7 +44,7 @@ void Tarvos::buildGamblePanel() {
     pandoubleground = new platform::PictureBox(pandouble);
     pandoubleground->setObjectName(QStringLiteral("pandoubleground"));
     pandoubleground->setBackgroundColour(kPanelColour);
-    pandoubleground->setPicture(builtInPicture(QStringLiteral("gamblepanel.png")));
+    pandoubleground->setPicture(assets::picture(QStringLiteral("gamblepanel.png")));
     placeTwips(pandoubleground, 15, 15, layout::pandouble.width - 30, layout::pandouble.height - 30);
 
     risklab = panelLabel(pandouble, "risklab", 480, 45, 2895, 540, 18, kAtRiskColour, Qt::AlignHCenter);
@@ -81,14 +77,14 @@ void Tarvos::buildGamblePanel() {
     placeTwips(piccardholderframe, 1080, 1080, 1530, 2325);
     placeTwips(piccardholder, 1095, 1095, 1500, 2295);
     // The picture lists are filled after the controls are built: the joker comes from its own resource.
-    piccardholder->setPicture(builtInPicture(QStringLiteral("cards_5.jpg")));
+    piccardholder->setPicture(assets::picture(QStringLiteral("cards_5.jpg")));
 
     betred = button(QStringLiteral("betred"), 60, 3480, 1020, 450, [this] { betredClick(); });
-    betred->setPicture(builtInPicture(QStringLiteral("betred.png")));
+    betred->setPicture(assets::picture(QStringLiteral("betred.png")));
     cancelbet = button(QStringLiteral("cancelbet"), 1100, 3480, 1560, 450, [this] { cancelbetClick(); });
-    cancelbet->setPicture(builtInPicture(QStringLiteral("cancelbet.png")));
+    cancelbet->setPicture(assets::picture(QStringLiteral("cancelbet.png")));
     betblack = button(QStringLiteral("betblack"), 2680, 3480, 1020, 450, [this] { betblackClick(); });
-    betblack->setPicture(builtInPicture(QStringLiteral("betblack.png")));
+    betblack->setPicture(assets::picture(QStringLiteral("betblack.png")));
 
     for (int k = 1; k <= 5; ++k) {
         historypic[k] = button(QStringLiteral("historypic%1").arg(k), gamble::kHistoryLeft[k],
@@ -102,12 +98,12 @@ void Tarvos::buildGamblePanel() {
 
     gamblewin = new platform::ImageBox(pandouble);
     gamblewin->setObjectName(QStringLiteral("gamblewin"));
-    gamblewin->setPicture(builtInPicture(QStringLiteral("gamblewin.png")));
+    gamblewin->setPicture(assets::picture(QStringLiteral("gamblewin.png")));
     placeTwips(gamblewin, 705, 5000, 2250, 450);
     gamblewin->hide();
     gamblelose = new platform::ImageBox(pandouble);
     gamblelose->setObjectName(QStringLiteral("gamblelose"));
-    gamblelose->setPicture(builtInPicture(QStringLiteral("gamblelose.png")));
+    gamblelose->setPicture(assets::picture(QStringLiteral("gamblelose.png")));
     placeTwips(gamblelose, 720, 5000, 2250, 450);
     gamblelose->hide();
 }

@@ -114,32 +114,37 @@ void SoundWorker::play(const QByteArray &wav, bool loop) {
         source_.silence();
         return;
     }
-    if (!output_) {
-        output_ = outputs_();
-        if (!output_) return;
-        const unsigned opened = ++opened_;
-        output_->stateChanged = [this, opened](QAudio::State state, QAudio::Error error) {
-            // Idle is no end, with an underrun or without: an output that ran dry because the machine or
-            // the server held it up goes on where it was once it is fed again. Only an output that
-            // stopped on a failure is given up; the next sound then opens a new one.
-            if (state != QAudio::StoppedState || error == QAudio::NoError || error == QAudio::UnderrunError)
-                return;
-            failed_ = true;
-            // Not inside the output's own signal, and not if a newer output has taken its place meanwhile.
-            QMetaObject::invokeMethod(
-                this,
-                [this, opened] {
-                    if (opened_ == opened) release();
-                },
-                Qt::QueuedConnection);
-        };
-        source_.setSound(output_->channels() == 1 ? pcm : toStereo(pcm), loop);
+    const bool opening = !output_;
+    if (opening && !(output_ = openOutput())) return;
+    // The source is set before a new stream starts pulling, so its first samples are the sound's.
+    source_.setSound(output_->channels() == 1 ? pcm : toStereo(pcm), loop);
+    if (opening) {
         // Unbuffered: a read-ahead of the device would hold samples of the sound before.
         source_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         output_->start(source_);
-        return;
     }
-    source_.setSound(output_->channels() == 1 ? pcm : toStereo(pcm), loop);
+}
+
+std::unique_ptr<SoundOutput> SoundWorker::openOutput() {
+    std::unique_ptr<SoundOutput> output = outputs_();
+    if (!output) return nullptr;
+    const unsigned opened = ++opened_;
+    output->stateChanged = [this, opened](QAudio::State state, QAudio::Error error) {
+        // Idle is no end, with an underrun or without: an output that ran dry because the machine or
+        // the server held it up goes on where it was once it is fed again. Only an output that
+        // stopped on a failure is given up; the next sound then opens a new one.
+        if (state != QAudio::StoppedState || error == QAudio::NoError || error == QAudio::UnderrunError)
+            return;
+        failed_ = true;
+        // Not inside the output's own signal, and not if a newer output has taken its place meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this, opened] {
+                if (opened_ == opened) release();
+            },
+            Qt::QueuedConnection);
+    };
+    return output;
 }
 
 void SoundWorker::stop() {

@@ -73,6 +73,8 @@ private:
         QByteArray pcm;
     };
     QByteArray converted(const QByteArray &wav);
+    // A new stream, wired to give itself up when it reports a failure; null when there is no device.
+    std::unique_ptr<SoundOutput> openOutput();
     void release();
 
     SoundOutputFactory outputs_;

@@ -47,8 +47,8 @@ inline constexpr double kDialogFontSize = 8.25;
 // leave a caption little room beside the round indicator ("Loose" before "Dream Machine !!", a speed
 // digit in a 25-pixel button).
 inline constexpr const char *kDialogNarrowFont = "Arial Narrow";
-// The slot buttons show a player's name of up to 12 capitals; twelve of the widest fit their 100 pixels
-// beside the indicator only at this size of the narrow cut, set bold so that it stays legible.
+// The slot buttons show a player's name of up to 12 capitals; twelve of the widest fit beside the indicator
+// of their 100-pixel buttons only at this size of the narrow cut, set bold so that it stays legible.
 inline constexpr double kSlotFontSize = 6;
 // "Input Player Name" ends before the name box and "Then Enter" starts after it only at this size of the
 // label's bold serif.

@@ -244,21 +244,22 @@ void Tarvos::layPlayerPictures() {
         else
             pictures[static_cast<std::size_t>(n)] = QPixmap::fromImage(decodePlayerPicture(file));
     }
-    // Reel 1 to 5, and within a reel element 1 upward: the picture, then the place.
-    for (int reelNumber = 1; reelNumber <= 5; ++reelNumber) {
-        for (int k = 1; k <= spin::picturecellcount[reelNumber]; ++k) {
-            const auto [cell, picture] = spin::picturecells[reelNumber][k - 1];
-            platform::PictureBox *box = fam(reelNumber, k);
-            box->setPicture(pictures[static_cast<std::size_t>(picture)]);
-            platform::moveTwips(box, 0, cell * layout::kCell);
-        }
-    }
-    pictureDecoder.start(std::move(slow), [this](int picture, const QImage &image) {
-        const QPixmap pixmap = QPixmap::fromImage(image);
+    // Reel 1 to 5, and within a reel element 1 upward.
+    const auto eachCell = [this](const auto &visit) {
         for (int reelNumber = 1; reelNumber <= 5; ++reelNumber)
             for (int k = 1; k <= spin::picturecellcount[reelNumber]; ++k)
-                if (spin::picturecells[reelNumber][k - 1].picture == picture)
-                    fam(reelNumber, k)->setPicture(pixmap);
+                visit(fam(reelNumber, k), spin::picturecells[reelNumber][k - 1]);
+    };
+    // The picture, then the place.
+    eachCell([&](platform::PictureBox *box, const spin::PictureCell &at) {
+        box->setPicture(pictures[static_cast<std::size_t>(at.picture)]);
+        platform::moveTwips(box, 0, at.cell * layout::kCell);
+    });
+    pictureDecoder.start(std::move(slow), [eachCell](int picture, const QImage &image) {
+        const QPixmap pixmap = QPixmap::fromImage(image);
+        eachCell([&](platform::PictureBox *box, const spin::PictureCell &at) {
+            if (at.picture == picture) box->setPicture(pixmap);
+        });
     });
 }
 

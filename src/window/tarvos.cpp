@@ -25,10 +25,6 @@ using platform::PictureBox;
 using platform::PictureButton;
 using platform::placeTwips;
 
-QPixmap builtInPicture(const QString &name) {
-    return assets::picture(name);
-}
-
 void place(QWidget *widget, const layout::Place &at) {
     placeTwips(widget, at.left, at.top, at.width, at.height);
 }
@@ -133,7 +129,7 @@ void Tarvos::buildControls() {
     surface = new platform::Surface(this);
     surface->setObjectName(QStringLiteral("surface"));
     surface->setFixedSize(layout::kClientWidthPx, layout::kClientHeightPx);
-    surface->setBackground(builtInPicture(QStringLiteral("background.png")));
+    surface->setBackground(assets::picture(QStringLiteral("background.png")));
     setCentralWidget(surface);
 
     // Created back to front: a control made later lies above one made earlier.
@@ -148,7 +144,7 @@ void Tarvos::buildControls() {
 
         auto *strip = new PictureBox(window);
         strip->setObjectName(QStringLiteral("reel%1").arg(n));
-        strip->setPicture(builtInPicture(QStringLiteral("reel%1.png").arg(n)));
+        strip->setPicture(assets::picture(QStringLiteral("reel%1.png").arg(n)));
         placeTwips(strip, 0, layout::kStripTop[n], layout::kCell, layout::kStripHeight);
         *strips[n] = strip;
 
@@ -209,11 +205,11 @@ void Tarvos::buildControls() {
 
     LABLASTBET = new PictureBox(surface);
     LABLASTBET->setObjectName(QStringLiteral("LABLASTBET"));
-    LABLASTBET->setPicture(builtInPicture(QStringLiteral("lablastbet.png")));
+    LABLASTBET->setPicture(assets::picture(QStringLiteral("lablastbet.png")));
     place(LABLASTBET, layout::LABLASTBET);
     LABTHISWIN = new PictureBox(surface);
     LABTHISWIN->setObjectName(QStringLiteral("LABTHISWIN"));
-    LABTHISWIN->setPicture(builtInPicture(QStringLiteral("labthiswin.png")));
+    LABTHISWIN->setPicture(assets::picture(QStringLiteral("labthiswin.png")));
     place(LABTHISWIN, layout::LABTHISWIN);
     LABTHISWIN->hide();
 
@@ -242,7 +238,7 @@ void Tarvos::buildControls() {
     const auto button = [&](const char *name, const layout::Place &at, const QString &face, auto onClick) {
         auto *b = new PictureButton(surface);
         b->setObjectName(QString::fromLatin1(name));
-        b->setPicture(builtInPicture(face));
+        b->setPicture(assets::picture(face));
         place(b, at);
         b->setOnClick(onClick);
         return b;
@@ -297,15 +293,15 @@ void Tarvos::buildControls() {
 
 void Tarvos::loadPictureLists() {
     for (int i = 1; i <= 50; ++i)
-        linepics.add(builtInPicture(QStringLiteral("linepics_%1.png").arg(i)));
+        linepics.add(assets::picture(QStringLiteral("linepics_%1.png").arg(i)));
     for (int i = 1; i <= 13; ++i)
-        ImageList1.add(builtInPicture(QStringLiteral("imagelist1_%1.png").arg(i)));
+        ImageList1.add(assets::picture(QStringLiteral("imagelist1_%1.png").arg(i)));
     for (int i = 1; i <= 22; ++i)
-        ImageList2.add(builtInPicture(QStringLiteral("imagelist2_%1.png").arg(i)));
+        ImageList2.add(assets::picture(QStringLiteral("imagelist2_%1.png").arg(i)));
     for (int i = 1; i <= 5; ++i)
-        imagelistcards.add(builtInPicture(QStringLiteral("cards_%1.jpg").arg(i)));
+        imagelistcards.add(assets::picture(QStringLiteral("cards_%1.jpg").arg(i)));
     for (int i = 1; i <= 4; ++i)
-        imagelistcards.add(builtInPicture(QStringLiteral("suits_%1.png").arg(i)));
+        imagelistcards.add(assets::picture(QStringLiteral("suits_%1.png").arg(i)));
 }
 
 platform::PictureBox *Tarvos::reel(int n) const {

@@ -290,7 +290,7 @@ private:
     void layPlayerPictures();
     // Exit steps 1 to 5: sound, save, display mode, timers, one pass of events.
     void runExitSteps();
-    // The owed credits booked and the profile saved and flushed, as every end of the program does.
+    // storeWithOwedCredits for an end of the program, marked as done so no later end saves again.
     void saveOnExit();
     // The owed credits booked, the profile saved and flushed.
     void storeWithOwedCredits();
