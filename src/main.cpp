@@ -6,6 +6,7 @@
 #include <QSessionManager>
 
 #include "assets/assets.h"
+#include "platform/display_connection.h"
 #include "platform/prng.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_lifetime.h"
@@ -20,7 +21,9 @@
 #include "window/tarvos.h"
 
 int main(int argc, char **argv) {
+    tarvos::platform::prepareDisplayConnection();
     QApplication app(argc, argv);
+    tarvos::platform::tuneDisplayConnection();
     tarvos::assets::init();
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
     // The game ends only through its own shutdown; the last window closing does not end it early.

@@ -31,6 +31,7 @@
 #include <QWindow>
 
 #include "assets/assets.h"
+#include "platform/display_connection.h"
 #include "platform/prng.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_lifetime.h"
@@ -213,7 +214,9 @@ Options parse(const QStringList &args) {
 } // namespace
 
 int main(int argc, char **argv) {
+    tarvos::platform::prepareDisplayConnection();
     QApplication app(argc, argv);
+    tarvos::platform::tuneDisplayConnection();
     tarvos::assets::init();
     const Options options = parse(QCoreApplication::arguments());
 

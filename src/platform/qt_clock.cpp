@@ -1,17 +1,16 @@
 #include "platform/qt_clock.h"
 
+#include <cerrno>
+#include <ctime>
+
 #include <sys/prctl.h>
 #include <utility>
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QThread>
 #include <QTimer>
 
-#ifdef TARVOS_HAVE_XCB
-#include <xcb/xcb.h>
-#endif
+#include "platform/display_connection.h"
 
 namespace tarvos::platform {
 
@@ -26,21 +25,46 @@ QtClock::~QtClock() = default; // context_ deletes the timers still running
 
 namespace {
 
-// Sends the requests queued for the X server (a moved control's copy on screen, say) before the thread
-// blocks, so the server does that work during the wait rather than when the window next paints.
-void flushDisplay() {
-#ifdef TARVOS_HAVE_XCB
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        if (auto *x11 = app->nativeInterface<QNativeInterface::QX11Application>())
-            if (xcb_connection_t *connection = x11->connection()) xcb_flush(connection);
-#endif
+constexpr long kNsPerSecond = 1000000000L;
+// The kernel wakes a sleeping thread some tens of microseconds late, more on a loaded or virtual
+// machine; over the hundreds of frame pauses of a reel animation that adds up. The sleep ends this
+// much before the deadline and the rest is waited out on the clock.
+constexpr long kWakeMarginNs = 150000L;
+
+timespec plusNs(timespec t, long ns) {
+    t.tv_nsec += ns;
+    while (t.tv_nsec >= kNsPerSecond) {
+        t.tv_nsec -= kNsPerSecond;
+        ++t.tv_sec;
+    }
+    while (t.tv_nsec < 0) {
+        t.tv_nsec += kNsPerSecond;
+        --t.tv_sec;
+    }
+    return t;
+}
+
+bool reached(const timespec &deadline) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec > deadline.tv_sec || (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec);
 }
 
 } // namespace
 
 void QtClock::sleep(int ms) {
+    // What is queued for the X server (a moved control's copy on screen, say) goes out before the thread
+    // blocks, so the server does that work during the wait rather than when the window next paints.
     flushDisplay();
-    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+    if (ms <= 0) return;
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const timespec deadline = plusNs(start, static_cast<long>(ms) * 1000000L);
+    const timespec wake = plusNs(deadline, -kWakeMarginNs);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+    }
+    while (!reached(deadline)) {
+    }
 }
 
 void QtClock::doEvents() {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include <QCoreApplication>
 
 #include "platform/clock.h"
+#include "platform/display_connection.h"
 #include "platform/qt_clock.h"
 
 using tarvos::platform::QtClock;
@@ -75,6 +77,35 @@ TEST_F(QtClockTest, TimeOnlyMovesForward) {
     clock.sleep(3);
     EXPECT_GE(clock.nowMs(), before + 3);
     EXPECT_EQ(clock.wholeSeconds(), clock.nowMs() / 1000);
+}
+
+// The sleep wakes early and waits out the rest on the clock: it must never end before its time, at
+// any length and wherever the deadline falls within a second.
+TEST_F(QtClockTest, ASleepNeverEndsBeforeItsTime) {
+    using std::chrono::steady_clock;
+    for (int ms : {1, 2, 4, 7, 12, 15})
+        for (int round = 0; round < 8; ++round) {
+            const auto start = steady_clock::now();
+            clock.sleep(ms);
+            EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(ms)) << ms << " ms";
+        }
+}
+
+// The X transport is chosen through the environment before the application exists, and taken back out
+// afterwards, so the programs the game starts do not inherit it; a user's own choice is kept.
+TEST_F(QtClockTest, TheDisplayTransportStaysOutOfTheEnvironmentOfOtherPrograms) {
+    const char *name = "QT_XCB_NO_MITSHM";
+    qunsetenv(name);
+    tarvos::platform::prepareDisplayConnection();
+    EXPECT_EQ(qgetenv(name), "1");
+    tarvos::platform::tuneDisplayConnection(); // no X connection here: only the environment changes
+    EXPECT_FALSE(qEnvironmentVariableIsSet(name));
+
+    qputenv(name, "0");
+    tarvos::platform::prepareDisplayConnection();
+    tarvos::platform::tuneDisplayConnection();
+    EXPECT_EQ(qgetenv(name), "0");
+    qunsetenv(name);
 }
 
 } // namespace
