@@ -1,0 +1,260 @@
+// The reel-stop animation as the player sees it, measured from outside the game: the game runs as a
+// fresh process at one reel speed after another, games are started with a real space key (xdotool,
+// through XTEST), and the display is watched as another client would watch it, through the DAMAGE
+// extension. Each drawn frame of the reels changes whole reel windows (the strips move), so a frame is
+// seen as a burst of damage covering at least one reel window; the animation is the run of such frames
+// with no gap longer than kGapMs. Its span, from the first frame on screen to the last, is set beside
+// the pauses between them ((frames - 1) x frame pause): the ratio is what drawing adds on top.
+//
+// Usage: tarvos-spin-watch [-n GAMES] [--speeds 1,2,4,8,10] GAME
+// Run under X at 96 dots per inch with xdotool on PATH, e.g.
+//   xvfb-run -a -s "-dpi 96 -screen 0 1280x1024x24" build/bin/tarvos-spin-watch build/bin/tarvos
+// Each speed gets a settings folder of its own with a stored profile (sound off, that reel speed, ample
+// credits) and the fixed seed TARVOS_SEED=1, so every run plays the same games.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Damage closer together than this belongs to one frame; a longer gap than kGapMs ends the animation
+// (the longest frame pause is 15 ms; the win display that follows ticks every 100 ms).
+constexpr double kBurstMs = 1.0;
+constexpr double kGapMs = 60.0;
+// A reel window at 96 dpi is 125 x 375 pixels; the highlight boxes over single cells are 125 high.
+constexpr int kMinWidth = 100, kMinHeight = 300;
+
+struct Row {
+    int speed, frames, pausems; // frames with a pause, and that pause in ms
+};
+constexpr Row kRows[] = {{1, 167, 2}, {2, 181, 4}, {4, 211, 7}, {8, 269, 12}, {10, 229, 15}};
+
+[[noreturn]] void usage(const char *why) {
+    std::fprintf(stderr, "tarvos-spin-watch: %s\nusage: tarvos-spin-watch [-n GAMES] [--speeds 1,2,4,8,10] GAME\n",
+                 why);
+    std::exit(2);
+}
+
+int ignoreXErrors(Display *, XErrorEvent *) {
+    return 0;
+}
+
+struct Animation {
+    int frames = 0;
+    double spanMs = 0;
+};
+
+class Watcher {
+public:
+    Watcher() {
+        display_ = XOpenDisplay(nullptr);
+        if (!display_) usage("cannot open the X display (is DISPLAY set?)");
+        int errorBase = 0;
+        if (!XDamageQueryExtension(display_, &damageEvent_, &errorBase)) usage("the X server has no DAMAGE");
+        int major = 1, minor = 1;
+        XDamageQueryVersion(display_, &major, &minor);
+        XSetErrorHandler(ignoreXErrors);
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    ~Watcher() { XCloseDisplay(display_); }
+
+    // Starts the game and returns its top-level window once mapped, or 0.
+    Window start(const std::string &game, const std::string &home) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+            setenv("HOME", home.c_str(), 1);
+            setenv("TARVOS_SEED", "1", 1);
+            setenv("PULSE_SERVER", (home + "/no-sound").c_str(), 1);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(game.c_str(), game.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        const Clock::time_point begun = Clock::now();
+        while (msBetween(begun, Clock::now()) < 30000) {
+            while (XPending(display_)) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(display_) &&
+                    !event.xmap.override_redirect) {
+                    window_ = event.xmap.window;
+                    damage_ = XDamageCreate(display_, window_, XDamageReportRawRectangles);
+                    XSync(display_, False);
+                    return window_;
+                }
+            }
+            wait(5);
+        }
+        return 0;
+    }
+
+    void stop() {
+        if (damage_) XDamageDestroy(display_, damage_);
+        damage_ = 0;
+        XSync(display_, False);
+        kill(pid_, SIGTERM);
+        int status = 0;
+        const Clock::time_point asked = Clock::now();
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (msBetween(asked, Clock::now()) > 5000) kill(pid_, SIGKILL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    // Lets the display settle for ms, dropping what it reports.
+    void idle(double ms) {
+        const Clock::time_point begun = Clock::now();
+        while (msBetween(begun, Clock::now()) < ms) {
+            drainDamage(nullptr);
+            wait(5);
+        }
+    }
+
+    // One game: a space typed into the window, then the frames of its animation.
+    Animation play(double limitMs) {
+        drainDamage(nullptr);
+        const std::string command =
+            "xdotool windowfocus --sync " + std::to_string(window_) + " key space >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) usage("xdotool could not type into the game window");
+        std::vector<Clock::time_point> frames;
+        const Clock::time_point begun = Clock::now();
+        while (msBetween(begun, Clock::now()) < limitMs) {
+            drainDamage(&frames);
+            if (!frames.empty() && msBetween(frames.back(), Clock::now()) > kGapMs) break;
+            wait(1);
+        }
+        Animation a;
+        a.frames = static_cast<int>(frames.size());
+        if (a.frames > 1) a.spanMs = msBetween(frames.front(), frames.back());
+        return a;
+    }
+
+private:
+    void wait(int ms) {
+        pollfd p{ConnectionNumber(display_), POLLIN, 0};
+        poll(&p, 1, ms);
+    }
+
+    // Reads the reported damage; a burst covering a whole reel window starts a frame in frames.
+    void drainDamage(std::vector<Clock::time_point> *frames) {
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type != damageEvent_ + XDamageNotify) continue;
+            const auto *notify = reinterpret_cast<XDamageNotifyEvent *>(&event);
+            const Clock::time_point now = Clock::now();
+            if (!frames || notify->area.width < kMinWidth || notify->area.height < kMinHeight) continue;
+            if (frames->empty() || msBetween(frames->back(), now) > kBurstMs) frames->push_back(now);
+        }
+    }
+
+    Display *display_ = nullptr;
+    int damageEvent_ = 0;
+    pid_t pid_ = 0;
+    Window window_ = 0;
+    Damage damage_ = 0;
+};
+
+void writeProfile(const std::string &home, int speed) {
+    std::ofstream ini(home + "/tarvos.ini");
+    ini << "[player1]\nhowmanyspins=0\nsoundonoff=0\nmachinepay=4\nwinroll=0\nreelspeed=" << speed
+        << "\namountinvested=100000\nwager=0\ntotal=0\nbank=100000\ngames=0\ncurrentplayer=Bench\n";
+}
+
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+
+Spread spread(std::vector<double> v) {
+    if (v.empty()) return {};
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return {v.front(), n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.back()};
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    int games = 10;
+    std::vector<int> speeds{1, 2, 4, 8, 10};
+    std::string game;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-n" && i + 1 < argc) {
+            games = std::atoi(argv[++i]);
+        } else if (a == "--speeds" && i + 1 < argc) {
+            speeds.clear();
+            std::istringstream list(argv[++i]);
+            for (std::string s; std::getline(list, s, ',');)
+                speeds.push_back(std::atoi(s.c_str()));
+        } else if (game.empty() && a[0] != '-') {
+            game = a;
+        } else {
+            usage(("unknown argument " + a).c_str());
+        }
+    }
+    if (game.empty() || games < 1) usage("no game given");
+    std::signal(SIGPIPE, SIG_IGN);
+
+    Watcher watcher;
+    std::printf("reel-stop animation seen from outside, %d games per speed, game %s\n", games, game.c_str());
+    std::printf("%-6s %7s %12s %14s %28s %8s\n", "speed", "frames", "frames seen", "pauses between",
+                "span ms min / median / max", "ratio");
+    for (int speed : speeds) {
+        const Row *row = nullptr;
+        for (const Row &r : kRows)
+            if (r.speed == speed) row = &r;
+        if (!row) usage("--speeds takes 1, 2, 4, 8 and 10");
+        char folder[] = "/tmp/tarvos-spin-watch.XXXXXX";
+        if (!mkdtemp(folder)) usage("no temporary folder");
+        writeProfile(folder, speed);
+        if (!watcher.start(game, folder)) usage("the game showed no window");
+        watcher.idle(1500); // the first paint and the start-up
+        const double pausesBetween = (row->frames - 1) * row->pausems;
+        const double limit = 3 * row->frames * row->pausems + 3000;
+        std::vector<double> spans;
+        std::vector<int> seen;
+        // A press that lands while a free game of a series is already turning sees only part of an
+        // animation; such a run is not counted, and another game is played in its place.
+        for (int g = 0, tries = 0; g <= games && tries < 3 * games + 3; ++tries) {
+            const Animation a = watcher.play(limit);
+            watcher.idle(1500); // the win display and the end of the game
+            if (a.frames < row->frames * 9 / 10) continue;
+            if (g++ == 0) continue; // warm-up
+            spans.push_back(a.spanMs);
+            seen.push_back(a.frames);
+        }
+        if (spans.empty()) usage("no whole animation was seen");
+        watcher.stop();
+        std::filesystem::remove_all(folder);
+        std::sort(seen.begin(), seen.end());
+        const Spread s = spread(spans);
+        std::printf("%-6d %7d %12d %14.0f %10.1f %8.1f %8.1f %8.2f\n", speed, row->frames, seen[seen.size() / 2],
+                    pausesBetween, s.min, s.median, s.max, s.median / pausesBetween);
+    }
+    return 0;
+}
