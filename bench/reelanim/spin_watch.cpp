@@ -2,8 +2,8 @@
 // fresh process at one reel speed after another, games are started with a real space key (xdotool,
 // through XTEST), and the display is watched as another client would watch it, through the DAMAGE
 // extension. Each drawn frame of the reels changes whole reel windows (the strips move), so a frame is
-// seen as a burst of damage covering at least one reel window; the animation is the run of such frames
-// with no gap longer than kGapMs. Its span, from the first frame on screen to the last, is set beside
+// seen as a burst of damage, reel-window wide, of at least the area of most of one reel window; the
+// animation is the run of such frames with no gap longer than kGapMs. Its span, from the first frame on screen to the last, is set beside
 // the pauses between them ((frames - 1) x frame pause): the ratio is what drawing adds on top.
 //
 // Usage: tarvos-spin-watch [-n GAMES] [--speeds 1,2,4,8,10] GAME
@@ -40,10 +40,12 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
 
 // Damage closer together than this belongs to one frame; a longer gap than kGapMs ends the animation
 // (the longest frame pause is 15 ms; the win display that follows ticks every 100 ms).
-constexpr double kBurstMs = 1.0;
+constexpr double kBurstMs = 0.5;
 constexpr double kGapMs = 60.0;
-// A reel window at 96 dpi is 125 x 375 pixels; the highlight boxes over single cells are 125 high.
-constexpr int kMinWidth = 100, kMinHeight = 300;
+// A reel window at 96 dpi is 125 x 375 pixels; the line flash and the highlight boxes of single cells
+// change less than this at a time.
+constexpr int kMinWidth = 100;
+constexpr long kMinArea = 125L * 300;
 
 struct Row {
     int speed, frames, pausems; // frames with a pause, and that pause in ms
@@ -137,6 +139,7 @@ public:
     // One game: a space typed into the window, then the frames of its animation.
     Animation play(double limitMs) {
         drainDamage(nullptr);
+        burstArea_ = 0;
         const std::string command =
             "xdotool windowfocus --sync " + std::to_string(window_) + " key space >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) usage("xdotool could not type into the game window");
@@ -159,7 +162,8 @@ private:
         poll(&p, 1, ms);
     }
 
-    // Reads the reported damage; a burst covering a whole reel window starts a frame in frames.
+    // Reads the reported damage into bursts; a burst of reel-window wide damage of kMinArea or more is
+    // a frame, timed at its first damage.
     void drainDamage(std::vector<Clock::time_point> *frames) {
         while (XPending(display_)) {
             XEvent event;
@@ -167,8 +171,18 @@ private:
             if (event.type != damageEvent_ + XDamageNotify) continue;
             const auto *notify = reinterpret_cast<XDamageNotifyEvent *>(&event);
             const Clock::time_point now = Clock::now();
-            if (!frames || notify->area.width < kMinWidth || notify->area.height < kMinHeight) continue;
-            if (frames->empty() || msBetween(frames->back(), now) > kBurstMs) frames->push_back(now);
+            if (!frames || notify->area.width < kMinWidth) continue;
+            if (burstArea_ == 0 || msBetween(lastDamage_, now) > kBurstMs) {
+                burstStart_ = now;
+                burstArea_ = 0;
+                counted_ = false;
+            }
+            lastDamage_ = now;
+            burstArea_ += static_cast<long>(notify->area.width) * notify->area.height;
+            if (!counted_ && burstArea_ >= kMinArea) {
+                frames->push_back(burstStart_);
+                counted_ = true;
+            }
         }
     }
 
@@ -177,6 +191,9 @@ private:
     pid_t pid_ = 0;
     Window window_ = 0;
     Damage damage_ = 0;
+    Clock::time_point burstStart_, lastDamage_;
+    long burstArea_ = 0;
+    bool counted_ = false;
 };
 
 void writeProfile(const std::string &home, int speed) {
