@@ -3,8 +3,9 @@
 // through XTEST), and the display is watched as another client would watch it, through the DAMAGE
 // extension. Each drawn frame of the reels changes whole reel windows (the strips move), so a frame is
 // seen as a burst of damage, reel-window wide, of at least the area of most of one reel window; the
-// animation is the run of such frames with no gap longer than kGapMs. Its span, from the first frame on screen to the last, is set beside
-// the pauses between them ((frames - 1) x frame pause): the ratio is what drawing adds on top.
+// animation is the run of such frames with no gap longer than kGapMs. Its span, from the first frame on
+// screen to the last, is set beside the pauses between them ((frames - 1) x frame pause): the ratio is what
+// drawing adds on top.
 //
 // Usage: tarvos-spin-watch [-n GAMES] [--speeds 1,2,4,8,10] GAME
 // Run under X at 96 dots per inch with xdotool on PATH, e.g.
@@ -53,7 +54,8 @@ struct Row {
 constexpr Row kRows[] = {{1, 167, 2}, {2, 181, 4}, {4, 211, 7}, {8, 269, 12}, {10, 229, 15}};
 
 [[noreturn]] void usage(const char *why) {
-    std::fprintf(stderr, "tarvos-spin-watch: %s\nusage: tarvos-spin-watch [-n GAMES] [--speeds 1,2,4,8,10] GAME\n",
+    std::fprintf(stderr,
+                 "tarvos-spin-watch: %s\nusage: tarvos-spin-watch [-n GAMES] [--speeds 1,2,4,8,10] GAME\n",
                  why);
     std::exit(2);
 }
@@ -270,8 +272,8 @@ int main(int argc, char **argv) {
         std::filesystem::remove_all(folder);
         std::sort(seen.begin(), seen.end());
         const Spread s = spread(spans);
-        std::printf("%-6d %7d %12d %14.0f %10.1f %8.1f %8.1f %8.2f\n", speed, row->frames, seen[seen.size() / 2],
-                    pausesBetween, s.min, s.median, s.max, s.median / pausesBetween);
+        std::printf("%-6d %7d %12d %14.0f %10.1f %8.1f %8.1f %8.2f\n", speed, row->frames,
+                    seen[seen.size() / 2], pausesBetween, s.min, s.median, s.max, s.median / pausesBetween);
     }
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <ctime>
-
 #include <sys/prctl.h>
 #include <utility>
 
@@ -32,12 +31,12 @@ constexpr long kNsPerSecond = 1000000000L;
 constexpr long kWakeMarginNs = 150000L;
 
 timespec plusNs(timespec t, long ns) {
-    t.tv_nsec += ns;
-    while (t.tv_nsec >= kNsPerSecond) {
+    t.tv_sec += ns / kNsPerSecond;
+    t.tv_nsec += ns % kNsPerSecond;
+    if (t.tv_nsec >= kNsPerSecond) {
         t.tv_nsec -= kNsPerSecond;
         ++t.tv_sec;
-    }
-    while (t.tv_nsec < 0) {
+    } else if (t.tv_nsec < 0) {
         t.tv_nsec += kNsPerSecond;
         --t.tv_sec;
     }
