@@ -31,6 +31,7 @@
 #include <QWindow>
 
 #include "assets/assets.h"
+#include "common/watching.h"
 #include "platform/display_connection.h"
 #include "platform/prng.h"
 #include "platform/qt_clock.h"
@@ -76,17 +77,8 @@ double threadCpuMs() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-struct Spread {
-    double min = 0, median = 0, max = 0;
-};
-
-Spread spread(std::vector<double> values) {
-    if (values.empty()) return {};
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {values.front(), median, values.back()};
-}
+using tarvos::bench::Spread;
+using tarvos::bench::spread;
 
 struct Table {
     QTemporaryDir storeFolder;

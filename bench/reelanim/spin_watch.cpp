@@ -26,10 +26,10 @@
 #include <poll.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "common/watching.h"
 
 namespace {
 
@@ -60,10 +60,6 @@ constexpr Row kRows[] = {{1, 167, 2}, {2, 181, 4}, {4, 211, 7}, {8, 269, 12}, {1
     std::exit(2);
 }
 
-int ignoreXErrors(Display *, XErrorEvent *) {
-    return 0;
-}
-
 struct Animation {
     int frames = 0;
     double spanMs = 0;
@@ -71,17 +67,7 @@ struct Animation {
 
 class Watcher {
 public:
-    Watcher() {
-        display_ = XOpenDisplay(nullptr);
-        if (!display_) usage("cannot open the X display (is DISPLAY set?)");
-        int errorBase = 0;
-        if (!XDamageQueryExtension(display_, &damageEvent_, &errorBase)) usage("the X server has no DAMAGE");
-        int major = 1, minor = 1;
-        XDamageQueryVersion(display_, &major, &minor);
-        XSetErrorHandler(ignoreXErrors);
-        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
-        XSync(display_, False);
-    }
+    Watcher() { display_ = tarvos::bench::openWatchingDisplay("tarvos-spin-watch", damageEvent_); }
     ~Watcher() { XCloseDisplay(display_); }
 
     // Starts the game and returns its top-level window once mapped, or 0.
@@ -120,13 +106,7 @@ public:
         if (damage_) XDamageDestroy(display_, damage_);
         damage_ = 0;
         XSync(display_, False);
-        kill(pid_, SIGTERM);
-        int status = 0;
-        const Clock::time_point asked = Clock::now();
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (msBetween(asked, Clock::now()) > 5000) kill(pid_, SIGKILL);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        tarvos::bench::endProcess(pid_);
     }
 
     // Lets the display settle for ms, dropping what it reports.
@@ -204,17 +184,6 @@ void writeProfile(const std::string &home, int speed) {
         << "\namountinvested=100000\nwager=0\ntotal=0\nbank=100000\ngames=0\ncurrentplayer=Bench\n";
 }
 
-struct Spread {
-    double min = 0, median = 0, max = 0;
-};
-
-Spread spread(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return {v.front(), n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.back()};
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -271,7 +240,7 @@ int main(int argc, char **argv) {
         watcher.stop();
         std::filesystem::remove_all(folder);
         std::sort(seen.begin(), seen.end());
-        const Spread s = spread(spans);
+        const tarvos::bench::Spread s = tarvos::bench::spread(spans);
         std::printf("%-6d %7d %12d %14.0f %10.1f %8.1f %8.1f %8.2f\n", speed, row->frames,
                     seen[seen.size() / 2], pausesBetween, s.min, s.median, s.max, s.median / pausesBetween);
     }

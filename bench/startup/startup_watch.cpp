@@ -33,11 +33,15 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "common/watching.h"
+
 namespace {
+
+using tarvos::bench::Spread;
+using tarvos::bench::spread;
 
 using Clock = std::chrono::steady_clock;
 
@@ -145,29 +149,9 @@ bool showsContent(Display *display, Window window) {
     return varied;
 }
 
-int ignoreXErrors(Display *, XErrorEvent *) {
-    return 0; // a window that went away between an event and our request
-}
-
 class Watcher {
 public:
-    Watcher() {
-        display_ = XOpenDisplay(nullptr);
-        if (!display_) {
-            std::fprintf(stderr, "tarvos-startup-bench: cannot open the X display (is DISPLAY set?)\n");
-            std::exit(2);
-        }
-        int errorBase = 0;
-        if (!XDamageQueryExtension(display_, &damageEvent_, &errorBase)) {
-            std::fprintf(stderr, "tarvos-startup-bench: the X server has no DAMAGE extension\n");
-            std::exit(2);
-        }
-        int major = 1, minor = 1;
-        XDamageQueryVersion(display_, &major, &minor);
-        XSetErrorHandler(ignoreXErrors);
-        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
-        XSync(display_, False);
-    }
+    Watcher() { display_ = tarvos::bench::openWatchingDisplay("tarvos-startup-bench", damageEvent_); }
     ~Watcher() { XCloseDisplay(display_); }
 
     Run once(const Command &command, bool settle, double timeoutS) {
@@ -252,16 +236,7 @@ public:
         for (Damage d : damages)
             XDamageDestroy(display_, d);
         XSync(display_, False);
-        if (!gone) {
-            kill(pid, SIGTERM);
-            int status = 0;
-            const Clock::time_point asked = Clock::now();
-            while (wait4(pid, &status, WNOHANG, &usage) == 0) {
-                if (msSince(asked) > 5000) kill(pid, SIGKILL);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            run.status = status;
-        }
+        if (!gone) run.status = tarvos::bench::endProcess(pid, &usage);
         run.peakKb = usage.ru_maxrss;
         return run;
     }
@@ -278,23 +253,6 @@ private:
     Display *display_ = nullptr;
     int damageEvent_ = 0;
 };
-
-struct Spread {
-    double min = 0, median = 0, max = 0;
-    int count = 0;
-};
-
-Spread spread(std::vector<double> v) {
-    Spread s;
-    s.count = static_cast<int>(v.size());
-    if (v.empty()) return s;
-    std::sort(v.begin(), v.end());
-    s.min = v.front();
-    s.max = v.back();
-    const size_t n = v.size();
-    s.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    return s;
-}
 
 std::string cell(const Spread &s, int runs, int decimals) {
     if (s.count == 0) return "-";
