@@ -139,6 +139,7 @@ void Tarvos::doublebuttonClick() {
     gamble.atrisk = game.thiswin;
     if (gamble.lastcollected > 0) gamble.atrisk = gamble.lastcollected;
     gamble.lastcollected = 0;
+    gamble.staked = gamble.atrisk;
     LABWIN->setCaption(amount::plain(gamble.atrisk));
     lblwin->setCaption(amount::dollars(gamble.atrisk));
     risklab->setCaption(QStringLiteral("At Risk  ") + amount::plain(gamble.atrisk));
@@ -168,8 +169,10 @@ void Tarvos::cancelbetClick() {
 
 void Tarvos::bookcollect() {
     profile.bank = gamble::collectedBank(profile.bank, gamble.atrisk);
-    // checkwins has booked the staked win to total already; only what the draws changed is added.
-    platform::checkedAdd(profile.total, static_cast<std::int64_t>(gamble.atrisk) - game.thiswin);
+    // The staked amount is in total already (a game's win or every free game's win of a series, booked
+    // game by game); only what the draws changed is added. After a series that is not the last free
+    // game's win, which is why the stake is kept from the opening.
+    platform::checkedAdd(profile.total, static_cast<std::int64_t>(gamble.atrisk) - gamble.staked);
     gamble.stakeheld = false;
 }
 

@@ -64,6 +64,7 @@ struct WinCount {
 struct Gamble {
     i32 atrisk = 0;         // the amount at risk
     i32 lastcollected = 0;  // the series total just collected, which a gamble opened next puts at risk
+    i32 staked = 0;         // what the opening put at risk: the win or series total already booked to total
     bool stakeheld = false; // the panel holds atrisk for the player: opened and neither lost nor collected
 };
 

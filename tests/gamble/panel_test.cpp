@@ -73,12 +73,17 @@ TEST_F(GamblePanel, CollectingAtOnceGivesTheStakeBackAndAddsNothingToTotal) {
     expectGameButtons(true);
 }
 
-TEST_F(GamblePanel, ASeriesTotalIsStakedInsteadOfTheLastFreeGamesWin) {
+TEST_F(GamblePanel, ASeriesTotalIsStakedInsteadOfTheLastFreeGamesWinAndTotalGainsOnlyWhatTheDrawsWon) {
+    // A series of total 600 whose last free game won 40; the series' wins are in total already.
     struct Case {
-        i32 lastcollected, thiswin, staked, totalGain;
+        i32 lastcollected, thiswin, staked;
+        int wonColourBets;
+        i32 bankAfter, totalGain;
     };
-    for (const Case c : {Case{600, 40, 600, 560}, Case{0, 0, 0, 0}}) {
-        SCOPED_TRACE(c.lastcollected);
+    for (const Case c : {Case{600, 40, 600, 0, 5000, 0}, Case{600, 40, 600, 1, 5600, 600},
+                         Case{600, 40, 600, 2, 6800, 1800}, Case{0, 0, 0, 0, 5000, 0},
+                         Case{0, 250, 250, 1, 5250, 250}}) {
+        SCOPED_TRACE(::testing::Message() << c.lastcollected << " / " << c.thiswin << ", won " << c.wonColourBets);
         w().game.thiswin = c.thiswin;
         w().gamble.lastcollected = c.lastcollected;
         w().profile.bank = 5000;
@@ -90,9 +95,30 @@ TEST_F(GamblePanel, ASeriesTotalIsStakedInsteadOfTheLastFreeGamesWin) {
         EXPECT_EQ(w().profile.bank, 5000 - c.staked);
         EXPECT_EQ(w().risklab->caption(), QStringLiteral("At Risk  %1").arg(c.staked));
         EXPECT_EQ(w().lblsuit->caption(), QStringLiteral("Suit Win = %1").arg(4 * c.staked));
+        for (int n = 0; n < c.wonColourBets; ++n)
+            draw(w().betred, 1);
         w().cancelbet->click();
-        EXPECT_EQ(w().profile.bank, 5000);
+        EXPECT_EQ(w().profile.bank, c.bankAfter);
         EXPECT_EQ(w().profile.total, c.totalGain);
+    }
+}
+
+TEST_F(GamblePanel, AClosingWithASeriesTotalAtRiskBooksWhatCollectingBooks) {
+    // A series total of 600, its last free game 40; total 1000 already holds the series' wins.
+    for (int wonColourBets : {0, 1}) {
+        SCOPED_TRACE(wonColourBets);
+        restart();
+        w().game.thiswin = 40;
+        w().gamble.lastcollected = 600;
+        w().profile.bank = 5600;
+        w().profile.total = 1000;
+        w().doublebutton->setEnabled(true);
+        open();
+        for (int n = 0; n < wonColourBets; ++n)
+            draw(w().betred, 3);
+        EXPECT_THROW(w().queryUnload(), ProgramEnded);
+        EXPECT_EQ(stored("bank"), wonColourBets ? "6200" : "5600");
+        EXPECT_EQ(stored("total"), wonColourBets ? "1600" : "1000");
     }
 }
 
