@@ -52,10 +52,9 @@ void Tarvos::drawcard(const gamble::Bet &bet) {
     playsound(gamble::kDrawSound);
     playsound(gamble::kDrawSound);
     gamblewin->hide();
-    gamblecount = static_cast<i16>(gamblecount + 1);
+    gamblecount = gamble::nextGambleCount(gamblecount);
     risklab->setCaption(QStringLiteral("At Risk  ") + amount::plain(gamble.atrisk));
     const int suit = services.random.draw(gamble::kSuits);
-    if (gamblecount > 10) gamblecount = 6;
 
     const gamble::StripUpdate strip = gamble::stripUpdate(gamblecount);
     if (strip.rotate)

@@ -264,25 +264,22 @@ void FrmTarvosOptions::hideFlashers() {
 }
 
 void FrmTarvosOptions::load() {
-    // 1.
     move(platform::px(930), platform::px(1305));
     show();
-    // 2.
+    // The slots below read their names from the store, so the current player's are brought up to date.
     tarvos.saveprofile();
-    // 3. The stored names only; the current player's values stay.
+    // The stored names only; the current player's values stay.
     const QString application = QString::fromLatin1(profilestore::kApplication);
     for (int n = 1; n <= 6; ++n)
         machine[n]->setText(slotCaption(tarvos.services.settings.value(
             application, profilestore::section(QString::number(n)), QStringLiteral("currentplayer"))));
-    // 4. Runs the slot handler for the current slot.
+    // Checking the current slot runs its handler, which loads that player.
     const int slot = tarvos.playerslot.toInt();
     if (slot >= 1 && slot <= 6) machine[slot]->setChecked(true);
-    // 5.
     selectWinCounter();
     selectSpeed();
     selectPayout();
     selectSound();
-    // 6.
     showStatistics(StatisticsMoment::Opening);
 }
 
@@ -299,9 +296,8 @@ void FrmTarvosOptions::machineClick(int index) {
         return;
     }
     Profile &p = tarvos.profile;
-    // 1.
     tarvos.playerslot = QString::number(index);
-    // 2. The free-spin count, sound and payout stay from the player before.
+    // Cleared before the load; the free-spin count, sound and payout stay from the player before.
     p.winroll = 0;
     p.reelspeed = 0;
     p.amountinvested = 0;
@@ -310,8 +306,8 @@ void FrmTarvosOptions::machineClick(int index) {
     p.bank = 0;
     p.games = 0;
     p.currentplayer.clear();
-    // 3. A key that does not read as a number keeps the value above and, as every failing step of
-    // this handler, sets the reel speed to 1.
+    // A key that does not read as a number keeps the value above and, as every failure in this
+    // handler, sets the reel speed to 1.
     const QString application = QString::fromLatin1(profilestore::kApplication);
     const QString section = profilestore::section(tarvos.playerslot);
     for (const profilestore::Key &key : profilestore::kKeys) {
@@ -320,18 +316,13 @@ void FrmTarvosOptions::machineClick(int index) {
         if (!readsAsNumber(key, text)) p.reelspeed = 1;
         profilestore::readStoredText(p, key, text);
     }
-    // 4.
     player1->setFocus();
     tarvos.services.clock.doEvents();
-    // 5.
     lblcurrentplayer->setText(QStringLiteral("Current Player   ") + p.currentplayer.toUpper());
-    // 6.
     refreshMainWindow();
-    // 7.
     machine[index]->setText(slotCaption(p.currentplayer));
-    // 8.
     if (!showStatistics(StatisticsMoment::SlotSwitch)) p.reelspeed = 1;
-    // 9. The payout and sound buttons follow the loaded player too, so every button shows what is
+    // The payout and sound buttons follow the loaded player too, so every button shows what is
     // in force.
     selectWinCounter();
     selectSpeed();
@@ -486,14 +477,15 @@ void FrmTarvosOptions::closeEvent(QCloseEvent *event) {
 }
 
 void FrmTarvosOptions::queryUnload() {
-    // 1. to 3. The gamble offer the Options command withdrew stays withdrawn.
+    // The game window takes input again without the highlight boxes; the gamble offer the Options
+    // command withdrew stays withdrawn.
     tarvos.setEnabled(true);
     hideFlashers();
     tarvos.doublebutton->setEnabled(false);
-    // 4. and 5.
+    // The player's settings are stored as the dialog leaves them, with a reel speed the reels can play.
     if (tarvos.profile.reelspeed == 0) tarvos.profile.reelspeed = 1;
     tarvos.saveprofile();
-    // 6. to 8.
+    // The name box starts empty next time; the game window comes back to the front.
     player1->clear();
     tarvos.show();
     tarvos.raise();

@@ -46,7 +46,6 @@ struct XrandrDisplayModes::Connection {
     Display *display = nullptr;
     Window root = 0;
     RROutput output = 0;
-    QString outputName;
     CrtcConfig desktop; // the configuration found at open
     QSize desktopScreen;
     // Millimetres per pixel of the screen at open; kept through every switch, so the dots per inch stay.
@@ -181,7 +180,6 @@ std::unique_ptr<XrandrDisplayModes> XrandrDisplayModes::open(const QString &disp
             if (XRRCrtcInfo *crtc = XRRGetCrtcInfo(x->display, res, info->crtc)) {
                 if (crtc->mode) {
                     x->output = output;
-                    x->outputName = QString::fromLocal8Bit(info->name, info->nameLen);
                     x->desktop.crtc = info->crtc;
                     x->desktop.mode = crtc->mode;
                     x->desktop.x = crtc->x;
@@ -219,9 +217,6 @@ QSize XrandrDisplayModes::screenSize() const {
     return x_->screenSize();
 }
 
-QString XrandrDisplayModes::outputName() const {
-    return x_->outputName;
-}
 
 #else // built without XRandR
 
@@ -233,9 +228,6 @@ std::unique_ptr<XrandrDisplayModes> XrandrDisplayModes::open(const QString &) {
 void XrandrDisplayModes::change(int, int) {}
 void XrandrDisplayModes::restoreDesktopMode() {}
 QSize XrandrDisplayModes::screenSize() const {
-    return {};
-}
-QString XrandrDisplayModes::outputName() const {
     return {};
 }
 

@@ -33,8 +33,6 @@ public:
 
     // The size of the X screen now.
     QSize screenSize() const;
-    // The output being switched (e.g. "DUMMY0", "HDMI-1").
-    QString outputName() const;
 
     struct Connection;
 

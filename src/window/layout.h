@@ -12,16 +12,11 @@ struct Place {
     int left, top, width, height; // twips
 };
 
-// The window's outer size as designed for the desktop, frame, caption and menu bar included.
-inline constexpr int kDesignOuterWidth = 12200;
-inline constexpr int kDesignOuterHeight = 9030;
-// The client area below the menu bar that this outer size leaves on that desktop (a 3-pixel fixed
-// frame on each side, a 19-pixel caption, a 20-pixel menu bar): 807 x 557 pixels. The window is
-// fixed to it; the menu bar and frame of the running desktop come on top.
+// The client area below the menu bar, in pixels: what an outer size of 12200 x 9030 twips leaves
+// inside a 3-pixel fixed frame on each side, a 19-pixel caption and a 20-pixel menu bar. The window
+// is fixed to it; the menu bar and frame of the running desktop come on top.
 inline constexpr int kClientWidthPx = 807;
 inline constexpr int kClientHeightPx = 557;
-inline constexpr int kClientWidth = kClientWidthPx * 15;   // 12105 twips
-inline constexpr int kClientHeight = kClientHeightPx * 15; // 8355 twips
 
 // Colours (24-bit, as QColor).
 inline const QColor kYellow{255, 255, 0};

@@ -347,29 +347,28 @@ bool Tarvos::IsScreenFontSmall() {
 }
 
 bool Tarvos::load() {
-    // 1. The game is laid out for 96 dots per inch and refuses any other density.
+    // The game is laid out for 96 dots per inch and refuses any other density.
     IsScreenFontSmall();
     if (screendpi != 96) {
         services.messages.information(this, kLargeFontsTitle, largeFontsText());
         return false;
     }
-    // 2. to 4.
+    // The reels with the player's pictures, the sounds, and player 1's profile.
     layPlayerPictures();
     sounds.load();
     playerslot = QStringLiteral("1");
     loadprofile(1);
-    // 5. and 6.
     setWindowTitle(platform::plainTitle(QStringLiteral("Current Player       ") + profile.currentplayer));
     refreshCreditMeters();
-    // 7.
+    // Whatever busy cursor is left from the start goes.
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
-    // 8. Defaults.
+    // Defaults for a new player, and the bet every start begins with.
     if (profile.machinepay < 1) profile.machinepay = 5;
     if (profile.reelspeed < 1) profile.reelspeed = 1;
     stake.linesplayed = 25;
     stake.betperline = 1;
-    // 9. Markers: lit and disabled, grey above the lines played; marker 26 keeps its enabled state.
+    // Markers: lit and disabled, grey above the lines played; marker 26 keeps its enabled state.
     for (lineindex = 1; lineindex <= 25; ++lineindex) {
         lin[lineindex]->setPicture(linepics.picture(lineindex));
         lin[lineindex]->setEnabled(false);
@@ -377,11 +376,9 @@ bool Tarvos::load() {
     for (lineindex = static_cast<i16>(stake.linesplayed + 1); lineindex <= 25; ++lineindex)
         lin[lineindex]->setPicture(linepics.picture(lineindex + 25));
     lin[26]->setPicture(linepics.picture(1));
-    // 10.
     playsound(126);
-    // 11. and 12. The width is fixed by the design; the window goes to the top-left corner.
+    // The window has the fixed size it is laid out for and goes to the top-left corner.
     move(0, 0);
-    // 13. and 14.
     show();
     play[1]->setFocus();
     return true;
@@ -401,7 +398,7 @@ void Tarvos::playsound(int number, bool loop) {
 }
 
 void Tarvos::playNoCreditSound() {
-    services.sound.play(sounds.buffer(117), false);
+    services.sound.play(sounds.buffer(spin::nocreditsound), false);
 }
 
 void Tarvos::setdisplaymode(float width, float height) {

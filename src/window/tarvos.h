@@ -286,9 +286,9 @@ private:
     void buildControls();
     void buildMenus();
     void loadPictureLists();
-    // Start-up step 2: creates, fills and places the 58 picture cells.
+    // At start-up: creates, fills and places the 58 picture cells.
     void layPlayerPictures();
-    // Exit steps 1 to 5: sound, save, display mode, timers, one pass of events.
+    // The exit: sound, save, display mode, timers, one pass of events.
     void runExitSteps();
     // storeWithOwedCredits for an end of the program, marked as done so no later end saves again.
     void saveOnExit();

@@ -79,6 +79,30 @@ TEST_F(FreeSpinSeries, ThreeScattersAwardTenFreeGamesAfterTheWait) {
     EXPECT_TRUE(fakes.sound.plays().back().loop);
 }
 
+// The award wait counts three changes of the whole-seconds clock from the award sound, so it lasts
+// between two and three seconds wherever in a second the sound falls.
+class AwardWait : public FreeSpinSeries, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AwardWait, LastsBetweenTwoAndThreeSecondsFromTheAwardSound) {
+    fakes.clock.advance(GetParam()); // where in a second the game, and so the award sound, falls
+    std::int64_t soundAt = -1, awardedAt = -1;
+    fakes.clock.startTimer(1, [&] {
+        const std::vector<int> played = sounds();
+        if (soundAt < 0 && !played.empty() && played.back() == awardsound) soundAt = fakes.clock.nowMs();
+        if (soundAt >= 0 && awardedAt < 0 && w().series.freespinmode == -1) awardedAt = fakes.clock.nowMs();
+    });
+    awardTen();
+    ASSERT_GE(soundAt, 0);
+    ASSERT_GE(awardedAt, 0);
+    // The wait ends at the third change of whole seconds after the sound; the scatters turning in the
+    // meantime hold the window for up to 150 ms a frame, so the end is seen up to one frame late.
+    const std::int64_t untilThirdSecond = (soundAt / 1000 + 3) * 1000 - soundAt;
+    EXPECT_GE(awardedAt - soundAt, untilThirdSecond);
+    EXPECT_LT(awardedAt - soundAt, untilThirdSecond + 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEveryPhaseOfASecond, AwardWait, ::testing::Values(0, 250, 500, 750, 990));
+
 TEST_F(FreeSpinSeries, TenFreeGamesFollowWithTheMultiplierOnlyWhereAWildIsInView) {
     awardTen();
     const auto before = sounds().size();

@@ -54,9 +54,6 @@ constexpr bool picture(Symbol s) {
 constexpr int picturenumber(Symbol s) {
     return index(s) - index(Symbol::pic1) + 1;
 }
-constexpr Symbol picturesymbol(int n) {
-    return static_cast<Symbol>(index(Symbol::pic1) + n - 1);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Bets
@@ -80,7 +77,6 @@ inline constexpr int scoredpositions = 24; // cells 1 to 24 score
 inline constexpr int stops = 22;           // a stop 1 to 22 shows positions stop, stop + 1, stop + 2
 inline constexpr int rows = 3;             // top, middle, bottom
 inline constexpr i32 celltwips = 1875;     // height of a strip cell and a reel window row
-inline constexpr i32 striptwips = stripcells * celltwips; // 54375
 
 using Strip = std::array<Symbol, stripcells>;
 
@@ -169,8 +165,8 @@ constexpr int pictureat(int reel, int cell) {
 }
 
 namespace detail {
-// Under a picture cell the strip is painted plain, except the two cells 25 that the Part's artwork paints
-// with a symbol (reel 1 king, reel 3 queen) and a picture cell covers anyway.
+// Under a picture cell the strip is painted plain, except the two cells 25 that the strip pictures paint
+// with a symbol (reel 1 king, reel 3 queen), which a picture cell covers anyway.
 constexpr std::array<Strip, reels + 1> painted() {
     std::array<Strip, reels + 1> strips = seen;
     for (int r = 1; r <= reels; ++r)

@@ -16,7 +16,7 @@ struct FlashTick {
     bool on = false;   // the phase: true shows the segments and winning cells, hides the marker
 };
 
-// Steps 1 to 4 of a tick: counts the played lines that won, moves flashtick and lineindex on, finds
+// The arithmetic of a tick: counts the played lines that won, moves flashtick and lineindex on, finds
 // the line to show (in ascending order, five ticks each, wrapping to line 1) and sets the phase in
 // lineindex (1 on, 0 off). When no played line won, nothing is changed and stop is set.
 FlashTick flashstep(const std::array<i16, 26> &winline, i16 linesplayed, i16 &currentline, i16 &flashtick,

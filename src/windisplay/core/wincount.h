@@ -43,7 +43,7 @@ struct CountTick {
     i32 shown = 0;      // while counting, the amount for lblwin
 };
 
-// Steps 1 to 4 of a paid game's tick: with winroll 0 the count jumps to the win; the step is added
+// The arithmetic of a paid game's tick: with winroll 0 the count jumps to the win; the step is added
 // (a sum beyond 32 bits leaves countvalue as it was) and the next step taken from the table. At the
 // end countvalue is back to 0 and countstep keeps its last value.
 CountTick counttick(i32 &countvalue, i16 &countstep, i32 thiswin, i16 winroll);
