@@ -266,10 +266,12 @@ TEST_F(StoreUnderX, KillsInTheMiddleOfTheExitSaveLeaveNoPileOfTemporaryFiles) {
 }
 
 TEST_F(StoreUnderX, AFileSizeLimitFailsTheExitSaveLikeAFullDiskAndTheGameEndsNormally) {
+    // Profiles of 8 KiB, every byte of which any save writes again; player 1 is one key short, so the
+    // exit writes the file.
     QByteArray text = "[player1]\n" + profile("100", "Ann");
     text.replace("games=0\n", "");
-    while (text.size() < 8 * 1024)
-        text += ';' + QByteArray(100, 'x') + '\n';
+    for (int slot = 2; text.size() < 8 * 1024; ++slot)
+        text += "\n[player" + QByteArray::number(slot) + "]\n" + profile("100", QByteArray(200, 'n'));
     writeConfig("tarvos.ini", text);
     QProcess *game = nullptr;
     // ulimit -f 4: a file may grow to 4 KiB.
