@@ -381,6 +381,16 @@ TEST_F(IniStore, WritingOneKeyKeepsTheRestOfTheFile) {
     EXPECT_EQ(reread.value("tarvos", "player2", "bank"), "20");
 }
 
+// An application object for the turns of the event loop that run the store's deferred saves; null
+// when there is one already.
+std::unique_ptr<QCoreApplication> eventLoop() {
+    static int argc = 1;
+    static char name[] = "settings_test";
+    static char *argv[] = {name, nullptr};
+    return std::unique_ptr<QCoreApplication>(QCoreApplication::instance() ? nullptr
+                                                                          : new QCoreApplication(argc, argv));
+}
+
 // Root reads and writes every file, so these run only as an ordinary user. .ci/run, which runs as root,
 // runs them once more as an unprivileged user with TARVOS_TEST_UNPRIVILEGED set: there they must run.
 struct IniStorePermissions : IniStore {
@@ -413,11 +423,7 @@ TEST_F(IniStorePermissions, AFileThatCannotBeReadIsNeverWrittenOver) {
 }
 
 TEST_F(IniStorePermissions, ASaveRefusedByAReadOnlyFolderIsMadeAtTheNextSavePoint) {
-    int argc = 1;
-    char name[] = "settings_test";
-    char *argv[] = {name, nullptr};
-    const std::unique_ptr<QCoreApplication> app(
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv));
+    const auto app = eventLoop();
     const QString folder = dir.filePath("config");
     ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_TRUE(writeFile(folder + "/tarvos.ini", "[player2]\nbank=5000\n"));
@@ -724,11 +730,7 @@ TEST_F(IniStore, ASaveRemovesTheTemporaryFilesThatKilledSavesLeftAndNothingElse)
 }
 
 TEST_F(IniStore, AFailedSaveIsMadeAtTheNextSavePointAlsoWhenItsValuesAreUnchanged) {
-    int argc = 1;
-    char name[] = "settings_test";
-    char *argv[] = {name, nullptr};
-    const std::unique_ptr<QCoreApplication> app(
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv));
+    const auto app = eventLoop();
     const QByteArray old = "[player2]\nbank=5000\n";
     ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), old));
     IniSettingsStore store(dir.path());
