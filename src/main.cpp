@@ -1,4 +1,5 @@
 // The game: builds every service, the window, runs the start-up and the event loop.
+#include <csignal>
 #include <cstdint>
 
 #include <QApplication>
@@ -21,6 +22,9 @@
 #include "window/tarvos.h"
 
 int main(int argc, char **argv) {
+    // A write past the file-size limit (ulimit -f) then fails with EFBIG, which the settings store
+    // handles as a full disk, instead of killing the game in the middle of its exit save.
+    std::signal(SIGXFSZ, SIG_IGN);
     tarvos::platform::prepareDisplayConnection();
     QApplication app(argc, argv);
     tarvos::platform::tuneDisplayConnection();

@@ -1,11 +1,14 @@
 // The settings store on disk: one INI file per application in the user's config folder
 // (~/.config/tarvos.ini, ~/.config/kestrun.ini), sections as [groups], keys as key=value lines.
-// Sections and keys keep the order in which they were first written (the profile's layout is an
-// ordered list of keys), which is why this is not QSettings: QSettings sorts keys by name.
+// A save changes only the keys this run set: it re-reads the file under a lock, replaces those values
+// where they stand (a new key at the end of its section, a new section at the end of the file) and
+// keeps every other byte, so another copy's saves, comments and hand-made lines survive. That is why
+// this is not QSettings, which rewrites the whole file from its own copy and sorts keys by name.
 #pragma once
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -21,8 +24,7 @@ namespace tarvos::platform {
 class IniSettingsStore final : public SettingsStore {
 public:
     // The largest settings file that is read or written, in bytes. A file of six full profiles and the
-    // notice is under 2 KB; a larger file, or anything that is not a regular file, reads as nothing
-    // stored and is never written over.
+    // notice is under 2 KB; a larger file reads as nothing stored and is set aside before a save.
     static constexpr qint64 kMaxFileSize = 1024 * 1024;
 
     // folder: where the files live; empty for the user's config folder.
@@ -31,13 +33,15 @@ public:
     IniSettingsStore(const IniSettingsStore &) = delete;
     IniSettingsStore &operator=(const IniSettingsStore &) = delete;
 
+    // What this run set and has not saved yet, else what the file held when it was last read (at first
+    // use and at every save).
     QString value(const QString &application, const QString &section, const QString &key) const override;
     // Kept in memory at once; written to disk at flush(), at the next turn of the event loop, or at
-    // destruction, whichever comes first.
+    // destruction, whichever comes first. Every call schedules a save, also of an unchanged value.
     void setValue(const QString &application, const QString &section, const QString &key,
                   const QString &text) override;
-    // A file that cannot be written whole is left on disk exactly as it was; its values stay in
-    // memory and are tried again at the next flush.
+    // Saves every file with keys set since its last save. A file that cannot be written whole is left
+    // on disk exactly as it was; the keys stay in memory and are tried again at the next save.
     void flush() override;
 
     // The file that holds an application's values.
@@ -51,36 +55,29 @@ public:
     static QByteArray serialize(const std::vector<Section> &sections);
     static std::vector<Section> parse(const QByteArray &text);
 
+    // A file's text as read: its encoding, its sections and where each value stands in its bytes
+    // (defined in the source).
+    struct Table;
+
 private:
-    // Sections in file order, with each section and each key found through a hash.
-    struct Table {
-        struct KeyName {
-            std::size_t section; // place in sections
-            QString key;
-            bool operator==(const KeyName &) const = default;
-            friend std::size_t qHash(const KeyName &k, std::size_t seed) {
-                return qHashMulti(seed, k.section, k.key);
-            }
-        };
-        std::vector<Section> sections;
-        QHash<QString, std::size_t> sectionIndex; // name -> place in sections
-        QHash<KeyName, std::size_t> keyIndex;     // key of a section -> place in its entries
-
-        const QString *find(const QString &section, const QString &key) const;
-        // The section's place, appended when it is new.
-        std::size_t sectionAt(const QString &name);
-        // The key's value in section s, appended (empty) when new; second is true when it was new.
-        std::pair<QString *, bool> entry(std::size_t s, const QString &key);
+    // A key set by this run and not yet saved.
+    struct Pending {
+        QString section;
+        QString key;
+        QString text;
     };
-    // anyText, when given, tells whether the text holds any line that is not blank.
-    static Table parseTable(const QByteArray &text, bool *anyText = nullptr);
-
     struct File {
-        Table table;
-        bool dirty = false;
-        bool unreadable = false; // on disk but not read (not a file, too large, no section): never written
+        File();
+        ~File();
+        File(File &&) noexcept;
+        File &operator=(File &&) noexcept;
+        std::unique_ptr<Table> table;                           // the file as last read
+        std::vector<Pending> pending;                           // in the order first set
+        std::map<std::pair<QString, QString>, std::size_t> set; // section, key -> place in pending
     };
     File &file(const QString &application) const;
+    // One save of one file under its lock; false when the file on disk is left as it was.
+    bool save(const QString &application, File &f);
     void scheduleWrite();
 
     QString folder_;

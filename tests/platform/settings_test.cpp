@@ -6,10 +6,15 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/qt_settings.h"
@@ -182,8 +187,10 @@ TEST_F(IniStore, AHandEditedFileIsReadLeniently) {
 }
 
 // The same two profiles as a text editor may save them.
-QByteArray utf16(const QString &text, bool bigEndian) {
-    QByteArray out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+QByteArray utf16(const QString &text, bool bigEndian, bool byteOrderMark = true) {
+    QByteArray out = !byteOrderMark ? QByteArray()
+                     : bigEndian    ? QByteArray("\xFE\xFF")
+                                    : QByteArray("\xFF\xFE");
     for (const QChar c : text) {
         const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
         out += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1}
@@ -207,6 +214,10 @@ const TextForm kTextForms[] = {
     {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + QString(kTwoProfiles).replace('|', '\n').toUtf8()},
     {"UTF-16 little-endian, CR LF", utf16(QString(kTwoProfiles).replace("|", "\r\n"), false)},
     {"UTF-16 big-endian, CR", utf16(QString(kTwoProfiles).replace('|', '\r'), true)},
+    {"UTF-16 little-endian without a byte order mark, CR LF",
+     utf16(QString(kTwoProfiles).replace("|", "\r\n"), false, false)},
+    {"UTF-16 big-endian without a byte order mark, LF",
+     utf16(QString(kTwoProfiles).replace('|', '\n'), true, false)},
 };
 
 TEST_F(IniStore, AFileInEachTextFormIsReadAndAWriteKeepsItsOtherProfiles) {
@@ -268,11 +279,7 @@ const NotAProfileFile kNotProfileFiles[] = {
      [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
     {"an endless device", [](const QString &path) { return QFile::link("/dev/zero", path); }},
     {"a folder", [](const QString &path) { return QDir().mkdir(path); }},
-    {"a file one byte over the size bound",
-     [](const QString &path) { return writeFile(path, paddedProfiles(IniSettingsStore::kMaxFileSize + 1)); }},
-    {"a text with no section",
-     [](const QString &path) { return writeFile(path, "bank=5000\nThese are my players:\n Ann 500\n"); }},
-    {"a file of nothing but comments", [](const QString &path) { return writeFile(path, "; [player1]\n"); }},
+    {"a link loop", [](const QString &path) { return QFile::link(QFileInfo(path).fileName(), path); }},
 };
 
 // The state of a path, to compare before and after: its kind, its link target, and its bytes.
@@ -287,7 +294,18 @@ QByteArray snapshot(const QString &path) {
     return state;
 }
 
-TEST_F(IniStore, AnythingButAReadableFileOfProfilesReadsAsNothingStoredAndIsNeverWrittenOver) {
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// The names in a folder, sorted.
+QStringList namesIn(const QString &folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
+                                  QDir::Name);
+}
+
+TEST_F(IniStore, APipeADeviceAFolderOrALinkLoopReadsAsNothingStoredAndIsNeverTouched) {
     // A read that waits on a pipe, or one that never ends, fails the test here instead of hanging it.
     ::alarm(60);
     for (const NotAProfileFile &kind : kNotProfileFiles) {
@@ -295,7 +313,8 @@ TEST_F(IniStore, AnythingButAReadableFileOfProfilesReadsAsNothingStoredAndIsNeve
         QTemporaryDir folder;
         for (const char *file : {"tarvos.ini", "kestrun.ini"})
             ASSERT_TRUE(kind.make(folder.filePath(file)));
-        const QByteArray before = snapshot(folder.filePath("tarvos.ini"));
+        const QByteArray tarvos = snapshot(folder.filePath("tarvos.ini"));
+        const QByteArray kestrun = snapshot(folder.filePath("kestrun.ini"));
         {
             IniSettingsStore store(folder.path());
             EXPECT_TRUE(store.value("tarvos", "player2", "bank").isEmpty());
@@ -305,10 +324,9 @@ TEST_F(IniStore, AnythingButAReadableFileOfProfilesReadsAsNothingStoredAndIsNeve
             store.flush();
             EXPECT_EQ(store.value("tarvos", "player1", "bank"), "20"); // kept for this run
         }
-        EXPECT_EQ(snapshot(folder.filePath("tarvos.ini")), before);
-        EXPECT_EQ(snapshot(folder.filePath("kestrun.ini")), before);
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-                  QStringList({"kestrun.ini", "tarvos.ini"}));
+        EXPECT_EQ(snapshot(folder.filePath("tarvos.ini")), tarvos);
+        EXPECT_EQ(snapshot(folder.filePath("kestrun.ini")), kestrun);
+        EXPECT_EQ(namesIn(folder.path()), QStringList({"kestrun.ini", "tarvos.ini"}));
     }
     ::alarm(0);
 }
@@ -363,8 +381,28 @@ TEST_F(IniStore, WritingOneKeyKeepsTheRestOfTheFile) {
     EXPECT_EQ(reread.value("tarvos", "player2", "bank"), "20");
 }
 
-TEST_F(IniStore, AFileThatCannotBeReadIsNeverWrittenOver) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+// An application object for the turns of the event loop that run the store's deferred saves; null
+// when there is one already.
+std::unique_ptr<QCoreApplication> eventLoop() {
+    static int argc = 1;
+    static char name[] = "settings_test";
+    static char *argv[] = {name, nullptr};
+    return std::unique_ptr<QCoreApplication>(QCoreApplication::instance() ? nullptr
+                                                                          : new QCoreApplication(argc, argv));
+}
+
+// Root reads and writes every file, so these run only as an ordinary user. .ci/run, which runs as root,
+// runs them once more as an unprivileged user with TARVOS_TEST_UNPRIVILEGED set: there they must run.
+struct IniStorePermissions : IniStore {
+    void SetUp() override {
+        if (::geteuid() != 0) return;
+        if (qEnvironmentVariableIsSet("TARVOS_TEST_UNPRIVILEGED"))
+            FAIL() << "meant to run as an unprivileged user, but runs as root";
+        GTEST_SKIP() << "root reads and writes every file; .ci/run runs this as an unprivileged user";
+    }
+};
+
+TEST_F(IniStorePermissions, AFileThatCannotBeReadIsNeverWrittenOver) {
     const QByteArray others = "[player2]\nbank=5000\n";
     QFile file(dir.filePath("tarvos.ini"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -381,6 +419,28 @@ TEST_F(IniStore, AFileThatCannotBeReadIsNeverWrittenOver) {
     ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), others);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter("unreadable"), QStringList());
+}
+
+TEST_F(IniStorePermissions, ASaveRefusedByAReadOnlyFolderIsMadeAtTheNextSavePoint) {
+    const auto app = eventLoop();
+    const QString folder = dir.filePath("config");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(writeFile(folder + "/tarvos.ini", "[player2]\nbank=5000\n"));
+    const auto writable = [&](bool yes) {
+        return ::chmod(QFile::encodeName(folder).constData(), yes ? 0700 : 0500) == 0;
+    };
+    IniSettingsStore store(folder);
+    store.setValue("tarvos", "player1", "bank", "20");
+    ASSERT_TRUE(writable(false));
+    QCoreApplication::processEvents(); // the save of this save point fails
+    ASSERT_TRUE(writable(true));
+    EXPECT_TRUE(IniSettingsStore(folder).value("tarvos", "player1", "bank").isEmpty());
+    // The next save point sets the same value: it is still unsaved, so it is written now.
+    store.setValue("tarvos", "player1", "bank", "20");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(IniSettingsStore(folder).value("tarvos", "player1", "bank"), "20");
+    EXPECT_EQ(IniSettingsStore(folder).value("tarvos", "player2", "bank"), "5000");
 }
 
 TEST_F(IniStore, AnUnwritableFolderFailsSilently) {
@@ -391,6 +451,306 @@ TEST_F(IniStore, AnUnwritableFolderFailsSilently) {
     blocked.setValue("tarvos", "player1", "bank", "1");
     blocked.flush();
     EXPECT_EQ(blocked.value("tarvos", "player1", "bank"), "1"); // kept for this run, lost on disk
+}
+
+TEST_F(IniStore, TwoCopiesOnOneFolderKeepEachOthersSavesAndTheLastSaveOfAKeyWins) {
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), "[player1]\nbank=100\n\n[player2]\nbank=200\n"));
+    IniSettingsStore a(dir.path()), b(dir.path());
+    EXPECT_EQ(a.value("tarvos", "player2", "bank"), "200");
+    EXPECT_EQ(b.value("tarvos", "player1", "bank"), "100");
+    b.setValue("tarvos", "player2", "bank", "220");
+    b.flush();
+    a.setValue("tarvos", "player1", "bank", "140");
+    a.flush();
+    EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), "[player1]\nbank=140\n\n[player2]\nbank=220\n");
+    // A save brings in what the other copy stored since the last read.
+    EXPECT_EQ(a.value("tarvos", "player2", "bank"), "220");
+    // On one slot the last save of a key wins, also when it stores the value it read.
+    b.setValue("tarvos", "player1", "bank", "100");
+    b.flush();
+    EXPECT_EQ(IniSettingsStore(dir.path()).value("tarvos", "player1", "bank"), "100");
+}
+
+TEST_F(IniStore, ManyCopiesSavingAtOnceLoseNoKey) {
+    // Each child saves its own section over and over; without the lock a save that read the file just
+    // before another's rename would write the other's keys back as they were.
+    constexpr int kCopies = 4, kSaves = 40;
+    std::vector<pid_t> children;
+    for (int c = 0; c < kCopies; ++c) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int n = 1; n <= kSaves; ++n) {
+                IniSettingsStore store(dir.path());
+                store.setValue("tarvos", QString("copy%1").arg(c), "saves", QString::number(n));
+                store.flush();
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    IniSettingsStore reread(dir.path());
+    for (int c = 0; c < kCopies; ++c)
+        EXPECT_EQ(reread.value("tarvos", QString("copy%1").arg(c), "saves"), QString::number(kSaves)) << c;
+    EXPECT_EQ(namesIn(dir.path()), QStringList({"tarvos.ini", "tarvos.ini.lock"}));
+}
+
+TEST_F(IniStore, ASaveChangesOnlyTheKeysItSetsAndKeepsEveryOtherByte) {
+    const QByteArray handMade = "; Tarvos profiles, edited by hand\r\n"
+                                "[player1]\r\n"
+                                "bank = 100 \r\n"
+                                "currentplayer=Ann\r\n"
+                                "\r\n"
+                                "; player two\r\n"
+                                "[player2]\n"
+                                "currentplayer=Bob\\Smith\n"
+                                "path=C:\\new\\tmp\n"
+                                "a line the store does not know\n"
+                                "bank=200\n"
+                                "bank=999\n"
+                                "\n"
+                                "# the last one\n"
+                                "[player6]\n"
+                                "currentplayer=Zo\xff\xc3\n"
+                                "zorder=1";
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), handMade));
+    {
+        IniSettingsStore store(dir.path());
+        EXPECT_EQ(store.value("tarvos", "player1", "bank"), "100");
+        EXPECT_EQ(store.value("tarvos", "player2", "currentplayer"), "Bob\\Smith");
+        EXPECT_EQ(store.value("tarvos", "player2", "path"), "C:\\new\\tmp");
+        EXPECT_EQ(store.value("tarvos", "player2", "bank"), "200");
+        store.setValue("tarvos", "player1", "bank", "140");
+        store.setValue("tarvos", "player1", "games", "3");
+        store.setValue("tarvos", "player2", "bank", "220");
+        // A name stored back as it was read keeps its bytes, invalid UTF-8 and all.
+        store.setValue("tarvos", "player6", "currentplayer",
+                       store.value("tarvos", "player6", "currentplayer"));
+        store.setValue("tarvos", "player6", "games", "1");
+        store.setValue("tarvos", "player3", "bank", "5");
+    }
+    // New lines take the file's first line break.
+    EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), QByteArray("; Tarvos profiles, edited by hand\r\n"
+                                                              "[player1]\r\n"
+                                                              "bank = 140 \r\n"
+                                                              "currentplayer=Ann\r\n"
+                                                              "games=3\r\n"
+                                                              "\r\n"
+                                                              "; player two\r\n"
+                                                              "[player2]\n"
+                                                              "currentplayer=Bob\\Smith\n"
+                                                              "path=C:\\new\\tmp\n"
+                                                              "a line the store does not know\n"
+                                                              "bank=220\n"
+                                                              "bank=999\n"
+                                                              "\n"
+                                                              "# the last one\n"
+                                                              "[player6]\n"
+                                                              "currentplayer=Zo\xff\xc3\n"
+                                                              "zorder=1\r\n"
+                                                              "games=1\r\n"
+                                                              "\r\n"
+                                                              "[player3]\r\n"
+                                                              "bank=5\r\n"));
+}
+
+struct EditCase {
+    const char *name;
+    QByteArray before;
+    const char *section, *key, *value;
+    QByteArray after;
+};
+
+const EditCase kEdits[] = {
+    {"a new key after a last line without a line break", "[a]\nx=1", "a", "y", "2", "[a]\nx=1\ny=2\n"},
+    {"a new key in a file of CR line ends", "[a]\rx=1\r", "a", "y", "2", "[a]\rx=1\ry=2\r"},
+    {"a new key before the blank line and comment of the next section", "[a]\nx=1\n\n; b\n[b]\nz=3\n", "a",
+     "y", "2", "[a]\nx=1\ny=2\n\n; b\n[b]\nz=3\n"},
+    {"a new key in a section without keys", "[a]\n", "a", "x", "1", "[a]\nx=1\n"},
+    {"a new key at the end of a section given twice", "[a]\nx=1\n[a]\ny=2\n", "a", "z", "3",
+     "[a]\nx=1\n[a]\ny=2\nz=3\n"},
+    {"a new section after a blank line", "[a]\nx=1\n", "b", "z", "3", "[a]\nx=1\n\n[b]\nz=3\n"},
+    {"a new section after a file ending in a blank line", "[a]\nx=1\n\n", "b", "z", "3",
+     "[a]\nx=1\n\n[b]\nz=3\n"},
+    {"a new section after a last line without a line break", "[a]\nx=1", "b", "z", "3",
+     "[a]\nx=1\n\n[b]\nz=3\n"},
+    {"an empty value replaced", "[a]\nx=\ny=2\n", "a", "x", "5", "[a]\nx=5\ny=2\n"},
+    {"a byte order mark of UTF-8 kept", "\xEF\xBB\xBF[a]\r\nx=1\r\n", "a", "x", "2",
+     "\xEF\xBB\xBF[a]\r\nx=2\r\n"},
+    {"the first of a key given twice replaced", "[a]\nx=1\nx=9\n", "a", "x", "2", "[a]\nx=2\nx=9\n"},
+    {"a value that needs escapes written in quotes", "[a]\nx=1\n", "a", "x", "C:\\new \"tmp\"",
+     "[a]\nx=\"C:\\\\new \\\"tmp\\\"\"\n"},
+    {"a value with blanks at its ends written in quotes", "[a]\n", "a", "x", " Ann ", "[a]\nx=\" Ann \"\n"},
+};
+
+TEST_F(IniStore, ANewKeyGoesAtTheEndOfItsSectionAndANewSectionAtTheEndOfTheFile) {
+    for (const EditCase &c : kEdits) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(writeFile(folder.filePath("tarvos.ini"), c.before));
+        IniSettingsStore(folder.path()).setValue("tarvos", c.section, c.key, QString::fromUtf8(c.value));
+        EXPECT_EQ(readAll(folder.filePath("tarvos.ini")), c.after);
+        EXPECT_EQ(IniSettingsStore(folder.path()).value("tarvos", c.section, c.key),
+                  QString::fromUtf8(c.value));
+    }
+}
+
+struct BackslashCase {
+    const char *stored;
+    const char *reads;
+};
+
+const BackslashCase kBackslashes[] = {
+    {"Bob\\Smith", "Bob\\Smith"},     // written by hand: a backslash stands for itself
+    {"C:\\new\\tmp", "C:\\new\\tmp"}, // ... also before letters that would make an escape
+    {"ends in \\", "ends in \\"},
+    {"back\\\\slash", "back\\slash"}, // an earlier version's form of a backslash
+    {"say \\\"hi\\\"", "say \"hi\""}, // ... and of a double quote
+    {"\"  padded  \"", "  padded  "},
+    {"\"two\\nlines\\r\\ttab\\x01\"", "two\nlines\r\ttab\x01"}, // in quotes, the escapes the store writes
+    {"\"C:\\\\new\"", "C:\\new"},
+    {"\"odd \\q and \\x1 escapes\"", "odd \\q and \\x1 escapes"},
+    {"\"Bob\"", "Bob"},
+    {"  spaced  ", "spaced"},
+    {"\"", "\""},
+};
+
+TEST_F(IniStore, ABackslashEscapesOnlyInsideQuotesOrAsAnEarlierVersionWroteIt) {
+    QByteArray text = "[s]\n";
+    for (int i = 0; i < int(std::size(kBackslashes)); ++i)
+        text += "k" + QByteArray::number(i) + "=" + kBackslashes[i].stored + "\n";
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), text));
+    IniSettingsStore store(dir.path());
+    for (int i = 0; i < int(std::size(kBackslashes)); ++i)
+        EXPECT_EQ(store.value("tarvos", "s", QString("k%1").arg(i)), QString::fromUtf8(kBackslashes[i].reads))
+            << kBackslashes[i].stored;
+}
+
+TEST_F(IniStore, AUtf16FileIsWrittenBackInItsOwnFormChangingOnlyTheKeysSet) {
+    const QString before =
+        QStringLiteral("[player1]\r\nbank=33\r\n\r\n[player2]\r\ncurrentplayer=Bj\u00f6rk\r\n");
+    const QString after = QStringLiteral("[player1]\r\nbank=34\r\n\r\n[player2]\r\ncurrentplayer="
+                                         "Bj\u00f6rk\r\ngames=1\r\n\r\n[player3]\r\nbank=7\r\n");
+    for (const bool bigEndian : {false, true})
+        for (const bool mark : {true, false}) {
+            SCOPED_TRACE(std::string(bigEndian ? "big" : "little") +
+                         (mark ? "-endian with" : "-endian without") + " a byte order mark");
+            QTemporaryDir folder;
+            ASSERT_TRUE(writeFile(folder.filePath("tarvos.ini"), utf16(before, bigEndian, mark)));
+            {
+                IniSettingsStore store(folder.path());
+                store.setValue("tarvos", "player1", "bank", "34");
+                store.setValue("tarvos", "player2", "currentplayer", QStringLiteral("Bj\u00f6rk"));
+                store.setValue("tarvos", "player2", "games", "1");
+                store.setValue("tarvos", "player3", "bank", "7");
+            }
+            EXPECT_EQ(readAll(folder.filePath("tarvos.ini")), utf16(after, bigEndian, mark));
+        }
+}
+
+// Regular files that cannot be read as profiles.
+struct UnusableFile {
+    const char *name;
+    QByteArray bytes;
+};
+
+const UnusableFile kUnusableFiles[] = {
+    {"a file one byte over the size bound", paddedProfiles(IniSettingsStore::kMaxFileSize + 1)},
+    {"a text with no section", "bank=5000\nThese are my players:\n Ann 500\n"},
+    {"a file of nothing but comments", "; [player1]\n"},
+    {"UTF-8 with a NUL byte", QByteArray("[player2]\nbank=5000\n\0\n", 22)},
+    {"UTF-16 with a NUL character", utf16(QStringLiteral("[player2]\nbank=5000\n") + QChar(0), false)},
+    {"NUL bytes that are not UTF-16", QByteArray("[\0\0\0p]\n", 7)},
+};
+
+TEST_F(IniStore, ARegularFileThatCannotBeReadIsKeptUnderANameOfItsOwnAndANewFileIsWritten) {
+    const QRegularExpression setAsideName(R"(^(tarvos|kestrun)\.ini\.unreadable-\d{8}-\d{6}$)");
+    for (const UnusableFile &kind : kUnusableFiles) {
+        SCOPED_TRACE(kind.name);
+        QTemporaryDir folder;
+        for (const char *file : {"tarvos.ini", "kestrun.ini"})
+            ASSERT_TRUE(writeFile(folder.filePath(file), kind.bytes));
+        {
+            IniSettingsStore store(folder.path());
+            EXPECT_TRUE(store.value("tarvos", "player2", "bank").isEmpty());
+            store.setValue("tarvos", "player1", "bank", "20");
+            store.setValue("kestrun", "notice", "autoplay", "-1");
+        }
+        EXPECT_EQ(readAll(folder.filePath("tarvos.ini")), "[player1]\nbank=20\n");
+        EXPECT_EQ(readAll(folder.filePath("kestrun.ini")), "[notice]\nautoplay=-1\n");
+        const QStringList aside = namesIn(folder.path()).filter(".unreadable-");
+        ASSERT_EQ(aside.size(), 2) << namesIn(folder.path()).join(' ').toStdString();
+        for (const QString &name : aside) {
+            EXPECT_TRUE(setAsideName.match(name).hasMatch()) << name.toStdString();
+            EXPECT_TRUE(readAll(folder.filePath(name)) == kind.bytes) << name.toStdString();
+        }
+        // Once set aside, the next save has a file to keep.
+        IniSettingsStore(folder.path()).setValue("tarvos", "player2", "bank", "1");
+        EXPECT_EQ(namesIn(folder.path()).filter(".unreadable-").size(), 2);
+    }
+}
+
+TEST_F(IniStore, AnUnreadableFileIsNeverSetAsideOverAnotherFile) {
+    const QByteArray unreadable = "hello world\nbank=500\n";
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), unreadable));
+    // Every name the save could take within the next seconds is taken already.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int s = 0; s < 5; ++s) {
+        taken << "tarvos.ini.unreadable-" + now.addSecs(s).toString("yyyyMMdd-HHmmss");
+        ASSERT_TRUE(writeFile(dir.filePath(taken.back()), "taken"));
+    }
+    IniSettingsStore(dir.path()).setValue("tarvos", "player1", "bank", "20");
+    for (const QString &name : taken)
+        EXPECT_EQ(readAll(dir.filePath(name)), "taken") << name.toStdString();
+    const QStringList numbered =
+        namesIn(dir.path()).filter(QRegularExpression(R"(unreadable-\d{8}-\d{6}-2$)"));
+    ASSERT_EQ(numbered.size(), 1) << namesIn(dir.path()).join(' ').toStdString();
+    EXPECT_EQ(readAll(dir.filePath(numbered[0])), unreadable);
+    EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), "[player1]\nbank=20\n");
+}
+
+TEST_F(IniStore, ASaveRemovesTheTemporaryFilesThatKilledSavesLeftAndNothingElse) {
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), "[player2]\nbank=5000\n"));
+    const QStringList leftovers = {"tarvos.ini.tmp-AbC123", "tarvos.ini.tmp-000000"};
+    const QStringList others = {"kestrun.ini.tmp-AbC123", "tarvos.ini.bak",        "tarvos.ini.tmp-AbC12",
+                                "tarvos.ini.tmp-AbC1234", "tarvos.ini.tmp-AbC_12", "tarvos.ini.k3x9"};
+    for (const QString &name : leftovers + others)
+        ASSERT_TRUE(writeFile(dir.filePath(name), "[player1]\nbank=1\n"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("tarvos.ini.tmp-Folder"));
+    IniSettingsStore(dir.path()).setValue("tarvos", "player1", "bank", "20");
+    QStringList expected = others + QStringList{"tarvos.ini", "tarvos.ini.lock", "tarvos.ini.tmp-Folder"};
+    expected.sort();
+    EXPECT_EQ(namesIn(dir.path()), expected);
+}
+
+TEST_F(IniStore, AFailedSaveIsMadeAtTheNextSavePointAlsoWhenItsValuesAreUnchanged) {
+    const auto app = eventLoop();
+    const QByteArray old = "[player2]\nbank=5000\n";
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), old));
+    IniSettingsStore store(dir.path());
+    store.setValue("tarvos", "player1", "currentplayer", QString(100, 'A'));
+    {
+        // A file-size limit of 16 bytes: the save fails with EFBIG, as on a full disk.
+        rlimit saved = {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        QCoreApplication::processEvents();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), old);
+    store.setValue("tarvos", "player1", "currentplayer", QString(100, 'A'));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(IniSettingsStore(dir.path()).value("tarvos", "player1", "currentplayer"), QString(100, 'A'));
 }
 
 // Six profiles and the notice on disk, and a save of both files that the disk has no room for.
@@ -428,7 +788,7 @@ struct FullDisk : ::testing::Test {
         ASSERT_TRUE(tarvos.open(QIODevice::ReadOnly) && kestrun.open(QIODevice::ReadOnly));
         EXPECT_EQ(tarvos.readAll(), oldProfiles);
         EXPECT_EQ(kestrun.readAll(), oldNotice);
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files).filter(".ini."), QStringList())
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).filter(".ini.tmp-"), QStringList())
             << "a half-written copy is left behind";
         EXPECT_EQ(store.value("tarvos", "player1", "games"), longer); // kept for this run
 

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -18,7 +17,9 @@
 #include "system_env.h"
 
 using tarvos::platform::IniSettingsStore;
+using tarvos::systemtest::clickAt;
 using tarvos::systemtest::env;
+using tarvos::systemtest::grabWindow;
 using tarvos::systemtest::runTool;
 
 namespace {
@@ -62,10 +63,8 @@ protected:
         ASSERT_TRUE(game.waitForStarted(10000));
         window = windowNamed("^Current Player");
         ASSERT_FALSE(window.isEmpty()) << "the game showed no window";
-        const auto size = QRegularExpression(R"(Geometry: (\d+)x(\d+))")
-                              .match(runTool("xdotool", {"getwindowgeometry", window}));
-        ASSERT_TRUE(size.hasMatch());
-        menuBar = size.captured(2).toInt() - 557;
+        menuBar = tarvos::systemtest::menuBarHeight(window);
+        ASSERT_GE(menuBar, 0);
         // A click on the credit meter puts the keyboard on the game window.
         click(window, {400, menuBar + 40});
     }
@@ -103,10 +102,7 @@ protected:
         }
         return found;
     }
-    static void click(const QString &on, QPoint at) {
-        runTool("xdotool", {"mousemove", "--window", on, QString::number(at.x()), QString::number(at.y()),
-                            "click", "1"});
-    }
+    static void click(const QString &on, QPoint at) { clickAt(on, at); }
     // Real key presses through XTEST, with the keyboard on the given window.
     static void typeOn(const QString &on, const QString &keys) {
         runTool("xdotool", {"windowfocus", "--sync", on});
@@ -114,38 +110,12 @@ protected:
     }
 
     // A picture of the game window as the X server shows it.
-    QImage grab() const {
-        QProcess import;
-        import.start("import", {"-display", display, "-window", window, "png:-"});
-        import.waitForFinished(15000);
-        return QImage::fromData(import.readAllStandardOutput(), "PNG");
-    }
+    QImage grab() const { return grabWindow(display, window); }
     // The last-stake meter (lbllast below "Last Bet"), which a game that starts writes.
     QImage lastStake() const { return grab().copy(QRect(7110 / 15, 405 / 15 + menuBar, 1845 / 15, 25)); }
 
-    // The middle of the n-th command (from 1) of the menu bar, found in a picture of the window: the
-    // runs of columns that hold text, split where the gap is wider than between letters.
-    QPoint menuCommand(int n) const {
-        const QImage shot = grab();
-        if (shot.isNull()) return {};
-        const QRgb ground = shot.pixel(shot.width() - 3, 2);
-        const auto ink = [&](int x) {
-            for (int y = 2; y < menuBar - 2; ++y)
-                if (std::abs(qGray(shot.pixel(x, y)) - qGray(ground)) > 80) return true;
-            return false;
-        };
-        int found = 0, start = -1, gap = 0;
-        for (int x = 0; x < shot.width(); ++x) {
-            if (ink(x)) {
-                if (start < 0) start = x;
-                gap = 0;
-            } else if (start >= 0 && ++gap > 6) {
-                if (++found == n) return {(start + x - gap) / 2, menuBar / 2};
-                start = -1;
-            }
-        }
-        return {};
-    }
+    // The middle of the n-th command (from 1) of the menu bar.
+    QPoint menuCommand(int n) const { return tarvos::systemtest::menuCommand(grab(), menuBar, n); }
 
     // The stored value of player 1.
     std::string stored(const QString &key) const {

@@ -16,12 +16,12 @@
 #include "platform/qt_settings.h"
 #include "system_env.h"
 
-#ifdef TARVOS_HAVE_X11
-#include <X11/Xlib.h>
-#endif
-
 using tarvos::platform::IniSettingsStore;
+using tarvos::systemtest::clickAt;
+using tarvos::systemtest::closeWindow;
 using tarvos::systemtest::env;
+using tarvos::systemtest::grabWindow;
+using tarvos::systemtest::menuBarHeight;
 using tarvos::systemtest::runTool;
 using tarvos::systemtest::startGame;
 
@@ -95,51 +95,22 @@ protected:
     // A control's place in the window from its place on the game surface in twips; the surface starts
     // below the menu bar, whose height follows from the window's. Empty when the window tells no size.
     QRect onScreen(int left, int top, int width, int height) const {
-        const QString geometry = runTool("xdotool", {"getwindowgeometry", window});
-        const auto size = QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(geometry);
-        if (!size.hasMatch()) return {};
-        const int menuBar = size.captured(2).toInt() - 557;
+        const int menuBar = menuBarHeight(window);
+        if (menuBar < 0) return {};
         return QRect(left / 15, top / 15 + menuBar, width / 15, height / 15);
     }
 
     // A click of the left button in the middle of place.
-    void click(const QRect &place) const {
-        runTool("xdotool", {"mousemove", "--window", window, QString::number(place.center().x()),
-                            QString::number(place.center().y()), "click", "1"});
-    }
+    void click(const QRect &place) const { clickAt(window, place.center()); }
 
     // A picture of the game window as the X server shows it.
-    QImage grab() const {
-        QProcess import;
-        import.start("import", {"-display", display, "-window", window, "png:-"});
-        import.waitForFinished(15000);
-        return QImage::fromData(import.readAllStandardOutput(), "PNG");
-    }
+    QImage grab() const { return grabWindow(display, window); }
 
     QString display;
     QTemporaryDir home;
     QProcess game;
     QString window; // X window id of the game window
 };
-
-#ifdef TARVOS_HAVE_X11
-// Asks the window to close as a close box or a window manager does: a WM_DELETE_WINDOW message.
-bool sendDeleteWindow(const QString &display, unsigned long windowId) {
-    Display *x = XOpenDisplay(display.toLocal8Bit().constData());
-    if (!x) return false;
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = windowId;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    const Status sent = XSendEvent(x, windowId, False, NoEventMask, &event);
-    XFlush(x);
-    XCloseDisplay(x);
-    return sent != 0;
-}
-#endif
 
 TEST_F(GameUnderX, OpensAtTheTopLeftWithItsDesignSizeAndSavesPlayerOneWhenClosed) {
     const QString geometry = runTool("xdotool", {"getwindowgeometry", window});
@@ -154,13 +125,7 @@ TEST_F(GameUnderX, OpensAtTheTopLeftWithItsDesignSizeAndSavesPlayerOneWhenClosed
     EXPECT_LE(size.captured(2).toInt(), 557 + 40);
 
     // The window is painted: a screenshot has many colours, not a blank.
-    const QByteArray png = [&] {
-        QProcess import;
-        import.start("import", {"-display", display, "-window", window, "png:-"});
-        import.waitForFinished(15000);
-        return import.readAllStandardOutput();
-    }();
-    const QImage shot = QImage::fromData(png, "PNG");
+    const QImage shot = grab();
     ASSERT_FALSE(shot.isNull()) << "no screenshot";
     QSet<QRgb> colours;
     for (int y = 0; y < shot.height(); y += 4)
@@ -169,7 +134,7 @@ TEST_F(GameUnderX, OpensAtTheTopLeftWithItsDesignSizeAndSavesPlayerOneWhenClosed
     EXPECT_GT(colours.size(), 20);
 
 #ifdef TARVOS_HAVE_X11
-    ASSERT_TRUE(sendDeleteWindow(display, window.toULong()));
+    ASSERT_TRUE(closeWindow(display, window));
     EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on its close box";
     EXPECT_TRUE(iniText().contains("[player1]")) << iniText().toStdString();
     EXPECT_EQ(storedKeys("player1"), kProfileKeys);
@@ -234,7 +199,7 @@ TEST_F(GameWithAProfile, ABetOfOneOnTwentyFiveLinesPlaysOneGameAndTheStoredProfi
             colours.insert(shot.pixel(x, y));
     EXPECT_GT(colours.size(), 20) << "the window after the game is blank";
 
-    ASSERT_TRUE(sendDeleteWindow(display, window.toULong()));
+    ASSERT_TRUE(closeWindow(display, window));
     EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on its close box";
     EXPECT_EQ(storedValue("player1", "games"), "1") << iniText().toStdString();
     EXPECT_EQ(storedValue("player1", "wager"), "25");
@@ -254,7 +219,7 @@ TEST_F(GameWithAutoplaySeen, AutoplayRunsGameAfterGameAndTheClosedProfileBalance
     click(autoplay);
     QThread::msleep(16000);
 
-    ASSERT_TRUE(sendDeleteWindow(display, window.toULong()));
+    ASSERT_TRUE(closeWindow(display, window));
     EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on its close box";
     bool isNumber = false;
     const int games = storedValue("player1", "games").toInt(&isNumber);
@@ -300,30 +265,7 @@ TEST_F(GameWithPipesForSettings, StartsWithNothingStoredAndAutoplayAndASignalSti
     EXPECT_TRUE(isPipe("config/kestrun.ini"));
 }
 
-class GameWithAnOversizedProfileFile : public GameUnderX {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(QDir().mkpath(home.filePath("config")));
-        oversized = "[player1]\nbank=777\ncurrentplayer=Ann\n";
-        oversized += QByteArray(IniSettingsStore::kMaxFileSize + 1 - oversized.size(), ';');
-        QFile file(home.filePath("config/tarvos.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(oversized) == oversized.size());
-        file.close();
-        GameUnderX::SetUp();
-    }
-    QByteArray oversized;
-};
-
 #ifdef TARVOS_HAVE_X11
-TEST_F(GameWithAnOversizedProfileFile, StartsWithNothingStoredAndLeavesTheFileAsItWas) {
-    EXPECT_EQ(runTool("xdotool", {"getwindowname", window}).trimmed(), "Current Player");
-    ASSERT_TRUE(sendDeleteWindow(display, window.toULong()));
-    EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on its close box";
-    QFile file(home.filePath("config/tarvos.ini"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll() == oversized) << "the oversized file was written over";
-}
-
 // The game on a settings folder that is a small file system with no room left.
 class GameOnAFullDisk : public GameUnderX {
 protected:
@@ -367,7 +309,7 @@ TEST_F(GameOnAFullDisk, AGamePlayedAndClosedLeavesTheStoredProfilesByteForByte) 
     ASSERT_FALSE(bet.isEmpty()) << "the window tells no size";
     click(bet);
     QThread::msleep(6000);
-    ASSERT_TRUE(sendDeleteWindow(display, window.toULong()));
+    ASSERT_TRUE(closeWindow(display, window));
     EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on its close box";
     EXPECT_EQ(iniText().toUtf8(), old);
     QFile notice(home.filePath("config/kestrun.ini"));

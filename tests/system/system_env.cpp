@@ -1,7 +1,14 @@
 #include "system_env.h"
 
+#include <cstdlib>
+
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
+
+#ifdef TARVOS_HAVE_X11
+#include <X11/Xlib.h>
+#endif
 
 namespace tarvos::systemtest {
 
@@ -39,6 +46,68 @@ QString startGame(QProcess &game, const QString &program, const QString &display
                    {"search", "--sync", "--onlyvisible", "--pid", QString::number(game.processId())}, 30000)
         .split('\n', Qt::SkipEmptyParts)
         .value(0);
+}
+
+QImage grabWindow(const QString &display, const QString &window) {
+    QProcess import;
+    import.start("import", {"-display", display, "-window", window, "png:-"});
+    import.waitForFinished(15000);
+    return QImage::fromData(import.readAllStandardOutput(), "PNG");
+}
+
+void clickAt(const QString &window, QPoint at) {
+    runTool("xdotool", {"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()),
+                        "click", "1"});
+}
+
+int menuBarHeight(const QString &window) {
+    const auto size = QRegularExpression(R"(Geometry: (\d+)x(\d+))")
+                          .match(runTool("xdotool", {"getwindowgeometry", window}));
+    return size.hasMatch() ? size.captured(2).toInt() - 557 : -1;
+}
+
+// The runs of columns of the menu bar that hold text, split where the gap is wider than between letters.
+QPoint menuCommand(const QImage &shot, int menuBar, int n) {
+    if (shot.isNull()) return {};
+    const QRgb ground = shot.pixel(shot.width() - 3, 2);
+    const auto ink = [&](int x) {
+        for (int y = 2; y < menuBar - 2; ++y)
+            if (std::abs(qGray(shot.pixel(x, y)) - qGray(ground)) > 80) return true;
+        return false;
+    };
+    int found = 0, start = -1, gap = 0;
+    for (int x = 0; x < shot.width(); ++x) {
+        if (ink(x)) {
+            if (start < 0) start = x;
+            gap = 0;
+        } else if (start >= 0 && ++gap > 6) {
+            if (++found == n) return {(start + x - gap) / 2, menuBar / 2};
+            start = -1;
+        }
+    }
+    return {};
+}
+
+bool closeWindow(const QString &display, const QString &window) {
+#ifdef TARVOS_HAVE_X11
+    Display *x = XOpenDisplay(display.toLocal8Bit().constData());
+    if (!x) return false;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window.toULong();
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(x, window.toULong(), False, NoEventMask, &event);
+    XFlush(x);
+    XCloseDisplay(x);
+    return sent != 0;
+#else
+    (void)display;
+    (void)window;
+    return false;
+#endif
 }
 
 } // namespace tarvos::systemtest
