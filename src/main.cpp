@@ -1,5 +1,6 @@
 // The game: builds every service, the window, runs the start-up and the event loop.
 #include <cstdint>
+#include <cstdio>
 
 #include <QApplication>
 #include <QIcon>
@@ -21,8 +22,15 @@
 #include "window/tarvos.h"
 
 int main(int argc, char **argv) {
+    // Without a display the toolkit would abort with a dump; the player gets one line and a failure.
+    tarvos::platform::DisplayProbe probe(argc, argv);
+    if (!probe.problem().empty()) {
+        std::fprintf(stderr, "tarvos: %s\n", probe.problem().c_str());
+        return 1;
+    }
     tarvos::platform::prepareDisplayConnection();
     QApplication app(argc, argv);
+    probe.close();
     tarvos::platform::tuneDisplayConnection();
     tarvos::assets::init();
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
