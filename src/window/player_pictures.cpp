@@ -248,8 +248,12 @@ PlayerPictureDecoder::~PlayerPictureDecoder() {
 void PlayerPictureDecoder::start(std::vector<std::pair<int, PlayerPictureFile>> files, Handler onDecoded) {
     if (thread_.joinable() || files.empty()) return;
     thread_ = std::thread([this, files = std::move(files), onDecoded = std::move(onDecoded)]() mutable {
-        for (auto &[picture, file] : files) {
+        for (auto &entry : files) {
             if (stop_) return;
+            // Named apart from the pair: a lambda cannot capture a structured binding before C++20, and
+            // clang 14 takes none.
+            const int picture = entry.first;
+            PlayerPictureFile &file = entry.second;
             QImage image = decodePlayerPicture(file, &stop_);
             file.file.reset();
             // Handed over on the owner's thread; a call still queued when the owner is gone is dropped.
