@@ -60,8 +60,9 @@ inline int endProcess(pid_t pid, rusage *usage = nullptr) {
 // win count (a win is credited at once).
 inline void writeBenchProfile(const std::string &home, int speed, bool sound) {
     std::ofstream ini(home + "/tarvos.ini");
-    ini << "[player1]\nhowmanyspins=0\nsoundonoff=" << (sound ? -1 : 0) << "\nmachinepay=4\nwinroll=0\nreelspeed="
-        << speed << "\namountinvested=100000\nwager=0\ntotal=0\nbank=100000\ngames=0\ncurrentplayer=Bench\n";
+    ini << "[player1]\nhowmanyspins=0\nsoundonoff=" << (sound ? -1 : 0)
+        << "\nmachinepay=4\nwinroll=0\nreelspeed=" << speed
+        << "\namountinvested=100000\nwager=0\ntotal=0\nbank=100000\ngames=0\ncurrentplayer=Bench\n";
 }
 
 // Starts the game as a fresh process with its settings in home and the generator seeded with seed,

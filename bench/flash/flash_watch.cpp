@@ -38,9 +38,9 @@ using Clock = std::chrono::steady_clock;
 
 // What the kernel has counted for the process so far.
 struct Usage {
-    double cpuSeconds = 0;  // user and system time of all its threads, the ended ones included
-    long switches = 0;      // voluntary and involuntary context switches of its live threads
-    long mainSwitches = 0;  // those of its main thread
+    double cpuSeconds = 0; // user and system time of all its threads, the ended ones included
+    long switches = 0;     // voluntary and involuntary context switches of its live threads
+    long mainSwitches = 0; // those of its main thread
     int threads = 0;
 };
 

@@ -187,9 +187,20 @@ TEST(GameWithoutADisplay, SaysSoInOneLineOnStandardErrorAndEndsWithStatusOne) {
         QString line;
     };
     const Case cases[] = {
-        {"a display with no server", nowhere, {}, {}, "tarvos: cannot open the X display \"" + nowhere + "\"\n"},
-        {"the X platform named", nowhere, "xcb", {}, "tarvos: cannot open the X display \"" + nowhere + "\"\n"},
-        {"a display named on the command line", ":0", {}, {"-display", nowhere},
+        {"a display with no server",
+         nowhere,
+         {},
+         {},
+         "tarvos: cannot open the X display \"" + nowhere + "\"\n"},
+        {"the X platform named",
+         nowhere,
+         "xcb",
+         {},
+         "tarvos: cannot open the X display \"" + nowhere + "\"\n"},
+        {"a display named on the command line",
+         ":0",
+         {},
+         {"-display", nowhere},
          "tarvos: cannot open the X display \"" + nowhere + "\"\n"},
         {"no display named", {}, {}, {}, "tarvos: no X display to open (DISPLAY is not set)\n"},
     };

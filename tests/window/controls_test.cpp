@@ -1,8 +1,7 @@
 #include <algorithm>
 #include <functional>
-#include <vector>
-
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -166,7 +165,10 @@ public:
         return painted_;
     }
     QImage shown() const {
-        return surface_.screen()->grabWindow(surface_.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        return surface_.screen()
+            ->grabWindow(surface_.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
     QImage drawnAfresh() const { return surface_.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
@@ -218,14 +220,22 @@ TEST_F(Controls, ALineChangeRepaintsOnlyWhereTheLineWasAndIsAndLeavesNoTrace) {
         QRegion allowed; // where the change may repaint
     };
     const std::vector<Step> steps = {
-        {"shown across the box", [&] { a->setEnds(30 * 15, 20 * 15, 200 * 15, 100 * 15), a->setVisible(true); },
+        {"shown across the box",
+         [&] {
+             a->setEnds(30 * 15, 20 * 15, 200 * 15, 100 * 15);
+             a->setVisible(true);
+         },
          reach(30, 20, 200, 100)},
         {"recoloured", [&] { a->setColour(Qt::red); }, reach(30, 20, 200, 100)},
         {"moved", [&] { a->setEnds(10 * 15, 80 * 15, 220 * 15, 70 * 15); },
          QRegion(reach(30, 20, 200, 100)) + reach(10, 80, 220, 70)},
         {"hidden", [&] { a->setVisible(false); }, reach(10, 80, 220, 70)},
         {"moved and recoloured while hidden",
-         [&] { a->setEnds(0, 0, 15 * 15, 15 * 15), a->setColour(Qt::green); }, QRegion()},
+         [&] {
+             a->setEnds(0, 0, 15 * 15, 15 * 15);
+             a->setColour(Qt::green);
+         },
+         QRegion()},
         {"the other line recoloured", [&] { b->setColour(Qt::yellow); }, reach(20, 140, 60, 120)},
         {"given the same ends again", [&] { b->setEnds(20 * 15, 140 * 15, 60 * 15, 120 * 15); }, QRegion()},
     };
@@ -234,7 +244,8 @@ TEST_F(Controls, ALineChangeRepaintsOnlyWhereTheLineWasAndIsAndLeavesNoTrace) {
         const QRegion painted = repaints.settle();
         EXPECT_TRUE((painted - step.allowed).isEmpty())
             << step.what << ": repainted " << painted.boundingRect().width() << " x "
-            << painted.boundingRect().height() << " of " << wholeSurface.width() << " x " << wholeSurface.height();
+            << painted.boundingRect().height() << " of " << wholeSurface.width() << " x "
+            << wholeSurface.height();
         EXPECT_EQ(repaints.shown(), repaints.drawnAfresh()) << step.what;
     }
 }

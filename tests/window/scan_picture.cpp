@@ -13,8 +13,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     QGuiApplication app(argc, argv);
-    const bool written = tarvos::support::writeManyScanJpeg(QString::fromLocal8Bit(argv[1]), std::atoi(argv[2]),
-                                                            std::atoi(argv[3]), std::atoi(argv[4]));
+    const bool written = tarvos::support::writeManyScanJpeg(
+        QString::fromLocal8Bit(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     if (!written) std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
     return written ? 0 : 1;
 }
