@@ -1,6 +1,7 @@
 // The game: builds every service, the window, runs the start-up and the event loop.
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 
 #include <QApplication>
 #include <QIcon>
@@ -25,8 +26,15 @@ int main(int argc, char **argv) {
     // A write past the file-size limit (ulimit -f) then fails with EFBIG, which the settings store
     // handles as a full disk, instead of killing the game in the middle of its exit save.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Without a display the toolkit would abort with a dump; the player gets one line and a failure.
+    tarvos::platform::DisplayProbe probe(argc, argv);
+    if (!probe.problem().empty()) {
+        std::fprintf(stderr, "tarvos: %s\n", probe.problem().c_str());
+        return 1;
+    }
     tarvos::platform::prepareDisplayConnection();
     QApplication app(argc, argv);
+    probe.close();
     tarvos::platform::tuneDisplayConnection();
     tarvos::assets::init();
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));

@@ -1,6 +1,6 @@
 // What the benchmarks share: the min / median / max of a set of runs, and, for the tools that watch
-// the game from outside, a connection to the X display that sees windows created and drawn, and the
-// end of a watched process.
+// the game from outside, the start of the game as a fresh process, a connection to the X display that
+// sees windows created and drawn, and the end of a watched process.
 #pragma once
 
 #include <algorithm>
@@ -8,10 +8,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #ifdef TARVOS_BENCH_X11
@@ -51,7 +56,64 @@ inline int endProcess(pid_t pid, rusage *usage = nullptr) {
     return status;
 }
 
+// A stored profile for a watched game in home: that reel speed, sound on or off, ample credits, no
+// win count (a win is credited at once).
+inline void writeBenchProfile(const std::string &home, int speed, bool sound) {
+    std::ofstream ini(home + "/tarvos.ini");
+    ini << "[player1]\nhowmanyspins=0\nsoundonoff=" << (sound ? -1 : 0)
+        << "\nmachinepay=4\nwinroll=0\nreelspeed=" << speed
+        << "\namountinvested=100000\nwager=0\ntotal=0\nbank=100000\ngames=0\ncurrentplayer=Bench\n";
+}
+
+// Starts the game as a fresh process with its settings in home and the generator seeded with seed,
+// its output dropped. Without sound it is given no sound server to reach, so none is measured with it.
+inline pid_t startGame(const std::string &game, const std::string &home, const char *seed, bool sound) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        setenv("HOME", home.c_str(), 1);
+        setenv("TARVOS_SEED", seed, 1);
+        if (!sound) setenv("PULSE_SERVER", (home + "/no-sound").c_str(), 1);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(game.c_str(), game.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
 #ifdef TARVOS_BENCH_X11
+// Waits up to ms for the X connection to have something to read.
+inline void awaitDisplay(Display *display, int ms) {
+    pollfd p{ConnectionNumber(display), POLLIN, 0};
+    poll(&p, 1, ms);
+}
+
+// The next top-level window mapped within ms (the display opened by openWatchingDisplay), or 0; every
+// other event up to it is dropped.
+inline Window awaitMappedWindow(Display *display, int ms) {
+    const auto begun = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - begun < std::chrono::milliseconds(ms)) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(display) &&
+                !event.xmap.override_redirect)
+                return event.xmap.window;
+        }
+        awaitDisplay(display, 5);
+    }
+    return 0;
+}
+
+// Types key into window as the player would (xdotool, through XTEST); false when that failed.
+inline bool typeKey(Window window, const char *key) {
+    const std::string command =
+        "xdotool windowfocus --sync " + std::to_string(window) + " key " + key + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
 // The X display as another client sees it: told of every top-level window created or mapped, with the
 // DAMAGE extension ready (its first event code in damageEvent), and deaf to errors about windows that
 // went away between an event and a request. Ends the tool with status 2 when that cannot be had.

@@ -20,13 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <poll.h>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "common/watching.h"
@@ -72,34 +68,13 @@ public:
 
     // Starts the game and returns its top-level window once mapped, or 0.
     Window start(const std::string &game, const std::string &home) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-            setenv("HOME", home.c_str(), 1);
-            setenv("TARVOS_SEED", "1", 1);
-            setenv("PULSE_SERVER", (home + "/no-sound").c_str(), 1);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 1);
-            dup2(null, 2);
-            execl(game.c_str(), game.c_str(), static_cast<char *>(nullptr));
-            _exit(127);
+        pid_ = tarvos::bench::startGame(game, home, "1", false);
+        window_ = tarvos::bench::awaitMappedWindow(display_, 30000);
+        if (window_) {
+            damage_ = XDamageCreate(display_, window_, XDamageReportRawRectangles);
+            XSync(display_, False);
         }
-        const Clock::time_point begun = Clock::now();
-        while (msBetween(begun, Clock::now()) < 30000) {
-            while (XPending(display_)) {
-                XEvent event;
-                XNextEvent(display_, &event);
-                if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(display_) &&
-                    !event.xmap.override_redirect) {
-                    window_ = event.xmap.window;
-                    damage_ = XDamageCreate(display_, window_, XDamageReportRawRectangles);
-                    XSync(display_, False);
-                    return window_;
-                }
-            }
-            wait(5);
-        }
-        return 0;
+        return window_;
     }
 
     void stop() {
@@ -122,9 +97,7 @@ public:
     Animation play(double limitMs) {
         drainDamage(nullptr);
         burstArea_ = 0;
-        const std::string command =
-            "xdotool windowfocus --sync " + std::to_string(window_) + " key space >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) usage("xdotool could not type into the game window");
+        if (!tarvos::bench::typeKey(window_, "space")) usage("xdotool could not type into the game window");
         std::vector<Clock::time_point> frames;
         const Clock::time_point begun = Clock::now();
         while (msBetween(begun, Clock::now()) < limitMs) {
@@ -139,10 +112,7 @@ public:
     }
 
 private:
-    void wait(int ms) {
-        pollfd p{ConnectionNumber(display_), POLLIN, 0};
-        poll(&p, 1, ms);
-    }
+    void wait(int ms) { tarvos::bench::awaitDisplay(display_, ms); }
 
     // Reads the reported damage into bursts; a burst of reel-window wide damage of kMinArea or more is
     // a frame, timed at its first damage.
@@ -177,12 +147,6 @@ private:
     long burstArea_ = 0;
     bool counted_ = false;
 };
-
-void writeProfile(const std::string &home, int speed) {
-    std::ofstream ini(home + "/tarvos.ini");
-    ini << "[player1]\nhowmanyspins=0\nsoundonoff=0\nmachinepay=4\nwinroll=0\nreelspeed=" << speed
-        << "\namountinvested=100000\nwager=0\ntotal=0\nbank=100000\ngames=0\ncurrentplayer=Bench\n";
-}
 
 } // namespace
 
@@ -219,7 +183,7 @@ int main(int argc, char **argv) {
         if (!row) usage("--speeds takes 1, 2, 4, 8 and 10");
         char folder[] = "/tmp/tarvos-spin-watch.XXXXXX";
         if (!mkdtemp(folder)) usage("no temporary folder");
-        writeProfile(folder, speed);
+        tarvos::bench::writeBenchProfile(folder, speed, false);
         if (!watcher.start(game, folder)) usage("the game showed no window");
         watcher.idle(1500); // the first paint and the start-up
         const double pausesBetween = (row->frames - 1) * row->pausems;

@@ -1,5 +1,7 @@
 #include "platform/controls.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -208,31 +210,54 @@ void ImageBox::mouseMoveEvent(QMouseEvent *event) {
 
 // ---------------------------------------------------------------------------------------------
 void LineShape::setEnds(int x1, int y1, int x2, int y2) {
+    if (x1 == x1_ && y1 == y1_ && x2 == x2_ && y2 == y2_) return;
+    const QRect before = drawnRect();
     x1_ = x1;
     y1_ = y1;
     x2_ = x2;
     y2_ = y2;
-    changed();
+    changed(before);
 }
 
 void LineShape::setColour(const QColor &colour) {
+    if (colour == colour_) return;
+    const QRect before = drawnRect();
     colour_ = colour;
-    changed();
+    changed(before);
 }
 
 void LineShape::setWidth(int pixels) {
+    if (pixels == width_) return;
+    const QRect before = drawnRect();
     width_ = pixels;
-    changed();
+    changed(before);
 }
 
 void LineShape::setVisible(bool visible) {
     if (visible_ == visible) return;
+    const QRect before = drawnRect();
     visible_ = visible;
-    changed();
+    changed(before);
 }
 
-void LineShape::changed() {
-    surface_.update();
+QRect LineShape::drawnRect() const {
+    if (!visible_) return {};
+    // The round caps reach half the pen's width beyond either end, in every direction; the antialiased
+    // edge may touch one pixel more.
+    const int margin = std::max(width_, 1) / 2 + 2;
+    const QPoint a(px(x1_), px(y1_));
+    const QPoint b(px(x2_), px(y2_));
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())))
+        .adjusted(-margin, -margin, margin, margin);
+}
+
+void LineShape::changed(const QRect &before) {
+    // A flash tick changes a few short segments; repainting the whole surface for each of them would
+    // redraw the window many times a second.
+    const QRect after = drawnRect();
+    if (!before.isEmpty()) surface_.update(before);
+    if (!after.isEmpty() && after != before) surface_.update(after);
 }
 
 Surface::Surface(QWidget *parent) : QWidget(parent) {
@@ -251,14 +276,19 @@ LineShape *Surface::addLine() {
 
 void Surface::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
-    painter.setClipRect(event->rect());
-    painter.fillRect(rect(), Qt::white);
-    if (!background_.isNull()) painter.drawPixmap(0, 0, background_);
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const auto &line : lines_) {
-        if (!line->isVisible()) continue;
-        painter.setPen(QPen(line->colour(), line->width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawLine(px(line->x1()), px(line->y1()), px(line->x2()), px(line->y2()));
+    // Each rectangle of the region is painted under a clip of its own: Qt fills and copies a rectangle
+    // directly, where a clip of several rectangles makes it cut every fill into spans and hand them to
+    // its thread pool, waking all its threads for each small repaint.
+    for (const QRect &part : event->region()) {
+        painter.setClipRect(part);
+        painter.fillRect(part, Qt::white);
+        if (!background_.isNull()) painter.drawPixmap(0, 0, background_);
+        for (const auto &line : lines_) {
+            if (!line->drawnRect().intersects(part)) continue;
+            painter.setPen(QPen(line->colour(), line->width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.drawLine(px(line->x1()), px(line->y1()), px(line->x2()), px(line->y2()));
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -65,7 +66,6 @@ public:
     void setCaption(const QString &caption);
     QString caption() const { return text(); }
     void setAutoSize(bool on);
-    bool autoSize() const { return autoSize_; }
     void setColour(const QColor &colour);
 
 private:
@@ -139,7 +139,8 @@ private:
 
 class Surface;
 
-// A straight line drawn on the window surface beneath every windowed control. Not a widget.
+// A straight line drawn on the window surface beneath every windowed control. Not a widget. A change
+// repaints the part of the surface the line covered and covers, nothing more.
 class LineShape {
 public:
     explicit LineShape(Surface &surface) : surface_(surface) {}
@@ -159,8 +160,12 @@ public:
     int width() const { return width_; }
     bool isVisible() const { return visible_; }
 
+    // The part of the surface the line is drawn on: empty while hidden.
+    QRect drawnRect() const;
+
 private:
-    void changed();
+    // Repaints where the line was drawn (before) and where it is drawn now.
+    void changed(const QRect &before);
 
     Surface &surface_;
     int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0; // end points in twips

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -37,6 +38,35 @@ protected:
 private:
     QIODevice &source_;
     const std::atomic<bool> &stop_;
+};
+
+// Bytes of a device read a block at a time, for a pass through a whole file.
+class BlockReader {
+public:
+    explicit BlockReader(QIODevice &device) : device_(device) {}
+
+    // The next byte, or -1 at the end.
+    int get() {
+        if (at_ == block_.size()) {
+            block_ = device_.read(kBlockBytes);
+            at_ = 0;
+            if (block_.isEmpty()) return -1;
+        }
+        return static_cast<unsigned char>(block_[at_++]);
+    }
+    // Passes over n bytes; false when the device ends first.
+    bool skip(qint64 n) {
+        const qint64 buffered = std::min<qint64>(n, block_.size() - at_);
+        at_ += buffered;
+        n -= buffered;
+        return n == 0 || device_.skip(n) == n;
+    }
+
+private:
+    static constexpr qint64 kBlockBytes = 64 * 1024;
+    QIODevice &device_;
+    QByteArray block_;
+    qsizetype at_ = 0;
 };
 
 int readByte(QIODevice &device) {
@@ -135,6 +165,30 @@ std::optional<JpegFrame> readJpegFrame(QIODevice &device) {
     }
 }
 
+int countJpegScans(QIODevice &device, int limit) {
+    BlockReader in(device);
+    int scans = 0;
+    for (;;) {
+        // A marker is an FF byte, any fill FFs, and a byte other than 0. The decoder passes over what
+        // stands between markers (entropy-coded data, where FF 00 is a data byte, and stray bytes)
+        // looking for the next one in just this way, so no scan it meets is missed here.
+        int c = in.get();
+        while (c >= 0 && c != 0xFF)
+            c = in.get();
+        while (c == 0xFF)
+            c = in.get();
+        if (c < 0 || c == 0xD9) return scans;
+        if (c == 0x00 || c == 0x01 || (c >= 0xD0 && c <= 0xD8)) continue; // no segment follows
+        const int high = in.get();
+        const int low = in.get();
+        const int length = high < 0 || low < 0 ? -1 : high << 8 | low;
+        if (length < 2) return scans;
+        if (c == 0xDA && ++scans > limit) return scans;
+        // A scan's header is passed over like any segment; its entropy-coded data follows it.
+        if (!in.skip(length - 2)) return scans;
+    }
+}
+
 bool PlayerPictureFile::slow() const {
     return file && frame.decodeBytes <= kPictureDecodeBound &&
            frame.decodePixels > (frame.wholeImage ? kQuickWholeImagePixels : kQuickSequentialPixels);
@@ -157,7 +211,14 @@ QImage decodePlayerPicture(PlayerPictureFile &picture, const std::atomic<bool> *
     if (!picture.file || picture.frame.decodeBytes > kPictureDecodeBound) return {};
     std::unique_ptr<StoppableReader> stoppable;
     if (stop) stoppable = std::make_unique<StoppableReader>(*picture.file, *stop);
-    QImageReader reader(stoppable ? static_cast<QIODevice *>(stoppable.get()) : picture.file.get(), "jpeg");
+    QIODevice *device = stoppable ? static_cast<QIODevice *>(stoppable.get()) : picture.file.get();
+    // A picture decoded whole is decoded scan by scan, each scan a pass over all of it: their number
+    // bounds the work. (A sequential one is read only as far as its top rows, whatever follows them.)
+    if (picture.frame.wholeImage) {
+        const bool tooMany = countJpegScans(*device, kMaxPictureScans) > kMaxPictureScans;
+        if (tooMany || !device->seek(0)) return {};
+    }
+    QImageReader reader(device, "jpeg");
     // Only JPEG is decoded, and the decoder is asked for the cell's part alone, so a huge picture is
     // neither read whole where the file allows nor refused because of its full size.
     reader.setDecideFormatFromContent(false);
@@ -187,8 +248,12 @@ PlayerPictureDecoder::~PlayerPictureDecoder() {
 void PlayerPictureDecoder::start(std::vector<std::pair<int, PlayerPictureFile>> files, Handler onDecoded) {
     if (thread_.joinable() || files.empty()) return;
     thread_ = std::thread([this, files = std::move(files), onDecoded = std::move(onDecoded)]() mutable {
-        for (auto &[picture, file] : files) {
+        for (auto &entry : files) {
             if (stop_) return;
+            // Named apart from the pair: a lambda cannot capture a structured binding before C++20, and
+            // clang 14 takes none.
+            const int picture = entry.first;
+            PlayerPictureFile &file = entry.second;
             QImage image = decodePlayerPicture(file, &stop_);
             file.file.reset();
             // Handed over on the owner's thread; a call still queued when the owner is gone is dropped.

@@ -26,6 +26,12 @@ inline constexpr qint64 kPictureDecodeBound = qint64(192) * 1024 * 1024;
 // sequential one. Either takes about 15 ms at the limit.
 inline constexpr qint64 kQuickWholeImagePixels = 500'000;
 inline constexpr qint64 kQuickSequentialPixels = 4'000'000;
+// The most scans a picture decoded whole may have; one with more reads as no picture. The decoder works
+// through every buffered block once per scan: a grey 4000 x 4000 picture costs about 12 ms a scan, so a
+// file of a few bytes per scan and tens of thousands of scans would keep it busy for minutes. Progressive
+// files from cameras, editors, jpegtran and scan-optimising encoders have 3 to about 25 scans; at this
+// limit that picture costs about 1.2 s, and the largest the memory bound admits about 7 s.
+inline constexpr int kMaxPictureScans = 100;
 
 // What the frame header of a JPEG file tells about decoding it for its top-left cell.
 struct JpegFrame {
@@ -40,6 +46,10 @@ struct JpegFrame {
 // cannot be decoded (no size, no components).
 std::optional<JpegFrame> readJpegFrame(QIODevice &device);
 
+// The scans of a JPEG file from its start, counted as the decoder would meet them, up to limit + 1 at
+// most (the count stops there). Reads the file once, from where the device stands, to its end of image.
+int countJpegScans(QIODevice &device, int limit);
+
 // A player's picture file, opened, with its frame header read.
 struct PlayerPictureFile {
     std::unique_ptr<QFile> file; // null when the file is missing, not a regular file, or no JPEG frame
@@ -53,7 +63,8 @@ PlayerPictureFile openPlayerPicture(const QString &path);
 
 // The picture as a cell shows it: its top-left 125 x 125 pixels at most, decoded without reading more
 // of the file than that part needs where the file allows. Null when the file could not be opened, is no
-// JPEG picture, or needs more than kPictureDecodeBound to decode. stop, when set while the decode runs,
+// JPEG picture, needs more than kPictureDecodeBound to decode, or is decoded whole and has more than
+// kMaxPictureScans scans. stop, when set while the decode runs,
 // ends it early (the picture is then null or partial).
 QImage decodePlayerPicture(PlayerPictureFile &picture, const std::atomic<bool> *stop = nullptr);
 

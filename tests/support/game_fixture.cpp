@@ -1,7 +1,10 @@
 #include "support/game_fixture.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QTest>
 
 namespace tarvos::support {
@@ -25,6 +28,30 @@ void writePlayerPicture(const QString &folder, int picture) {
     QImage image(125, 125, QImage::Format_RGB32);
     image.fill(playerPictureColour(picture));
     image.save(folder + QStringLiteral("/tarvo%1.jpg").arg(picture), "JPG", 95);
+}
+
+bool writeManyScanJpeg(const QString &path, int width, int height, int scans) {
+    QImage grey(width, height, QImage::Format_Grayscale8);
+    grey.fill(128);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(grey)) return false;
+    // The toolkit's progression for one component has six scans. Entropy-coded data never holds FF DA,
+    // so the last one found starts the last scan, which runs to the end of image (FF D9).
+    constexpr int kWritten = 6;
+    const qsizetype last = jpeg.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    if (scans < kWritten || last < 0 || !jpeg.endsWith(QByteArray("\xFF\xD9", 2))) return false;
+    const QByteArray scan = jpeg.mid(last, jpeg.size() - 2 - last);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    file.write(jpeg.left(jpeg.size() - 2));
+    for (int n = kWritten; n < scans; ++n)
+        file.write(scan);
+    file.write(QByteArray("\xFF\xD9", 2));
+    return file.flush();
 }
 
 UnstartedGameFixture::UnstartedGameFixture() : services_(fakes.services()) {

@@ -21,6 +21,10 @@ void ensureApplication();
 QColor playerPictureColour(int picture);
 // Writes tarvo<n>.jpg, 125 x 125 pixels of playerPictureColour(n), into folder.
 void writePlayerPicture(const QString &folder, int picture);
+// A progressive JPEG of width x height in flat mid grey with scans scans (6 or more): the picture as the
+// toolkit writes it, its last scan (the final refinement of every AC coefficient, a few bytes when all
+// are zero) repeated. The decoder warns of the repeats and decodes each. False when it cannot be written.
+bool writeManyScanJpeg(const QString &path, int width, int height, int scans);
 
 // A window not yet started: a test prepares the store, the screen or the folder, then calls start().
 class UnstartedGameFixture : public ::testing::Test {

@@ -1,5 +1,6 @@
 // The game ended from outside on a display of its own: its window destroyed by another X client, and
-// the X server itself ended. Either way the game saves what the player is owed and ends.
+// the X server itself ended. Either way the game saves what the player is owed and ends. And the game
+// started with no X server to reach ends at once, saying so.
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -161,6 +163,65 @@ TEST_F(GameOnItsOwnServer, TheXServerEndedSavesTheCreditsOwedAndEnds) {
     server.terminate();
     EXPECT_TRUE(endsWithin(5000)) << "the game did not end when its X server did";
     expectTheCreditsOwedStored();
+}
+
+// A display number at which no X server listens: neither its socket file nor its abstract socket exists.
+QString displayWithNoServer() {
+    QFile sockets("/proc/net/unix");
+    const QByteArray listening = sockets.open(QIODevice::ReadOnly) ? sockets.readAll() : QByteArray();
+    for (int n = 7913;; ++n) {
+        const QByteArray socket = "/tmp/.X11-unix/X" + QByteArray::number(n);
+        if (!QFile::exists(QString::fromLatin1(socket)) && !listening.contains("@" + socket + "\n"))
+            return ":" + QString::number(n);
+    }
+}
+
+// Without a display the toolkit would abort the process (status 134, a core dump where those are on).
+TEST(GameWithoutADisplay, SaysSoInOneLineOnStandardErrorAndEndsWithStatusOne) {
+    const QString nowhere = displayWithNoServer();
+    struct Case {
+        const char *what;
+        QString display; // empty: DISPLAY unset
+        QString platform;
+        QStringList arguments;
+        QString line;
+    };
+    const Case cases[] = {
+        {"a display with no server",
+         nowhere,
+         {},
+         {},
+         "tarvos: cannot open the X display \"" + nowhere + "\"\n"},
+        {"the X platform named",
+         nowhere,
+         "xcb",
+         {},
+         "tarvos: cannot open the X display \"" + nowhere + "\"\n"},
+        {"a display named on the command line",
+         ":0",
+         {},
+         {"-display", nowhere},
+         "tarvos: cannot open the X display \"" + nowhere + "\"\n"},
+        {"no display named", {}, {}, {}, "tarvos: no X display to open (DISPLAY is not set)\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY"})
+            e.remove(name);
+        if (!c.display.isEmpty()) e.insert("DISPLAY", c.display);
+        if (!c.platform.isEmpty()) e.insert("QT_QPA_PLATFORM", c.platform);
+        e.insert("HOME", home.path());
+        e.insert("XDG_CONFIG_HOME", home.path());
+        QProcess game;
+        game.setProcessEnvironment(e);
+        game.start(TARVOS_GAME_EXECUTABLE, c.arguments);
+        ASSERT_TRUE(game.waitForFinished(15000));
+        EXPECT_EQ(game.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+        EXPECT_EQ(game.exitCode(), 1);
+        EXPECT_EQ(QString::fromLocal8Bit(game.readAllStandardError()), c.line);
+    }
 }
 
 } // namespace

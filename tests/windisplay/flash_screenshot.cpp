@@ -1,6 +1,8 @@
 // Plays one winning game on the real window (line 4 with a wild, from scripted reel stops) under a
 // real X display, runs the virtual clock to an "on" tick of the line flash and saves a grab of the
-// window. Usage: windisplay_flash_shot out.png   (needs DISPLAY, e.g. under xvfb-run)
+// window. With --check it saves nothing: it runs the flash on for 40 ticks and after each compares the
+// client area the X server shows with a full repaint of it, and prints how many ticks differ.
+// Usage: windisplay_flash_shot out.png | --check   (needs DISPLAY, e.g. under xvfb-run)
 #include <cstdio>
 
 #include <QApplication>
@@ -15,7 +17,7 @@
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s out.png\n", argv[0]);
+        std::fprintf(stderr, "usage: %s out.png | --check\n", argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
@@ -43,6 +45,32 @@ int main(int argc, char **argv) {
     painted.start();
     while (painted.elapsed() < 1500)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (QByteArray(argv[1]) == "--check") {
+        // The client area as the server holds it after a tick's repaint has been sent, against a
+        // drawing of it afresh: a repaint that missed part of a line leaves a difference.
+        const QRect area(window.surface->mapTo(&window, QPoint(0, 0)), window.surface->size());
+        const auto settle = [] {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 100)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+        };
+        int differing = 0;
+        constexpr int kTicks = 40;
+        for (int tick = 0; tick < kTicks; ++tick) {
+            fakes.clock.advance(fakes.clock.nextDueMs() - fakes.clock.nowMs());
+            settle();
+            const QImage shown =
+                window.screen()
+                    ->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+            const QImage afresh = window.surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (shown != afresh) ++differing;
+        }
+        std::printf("%d of %d flash ticks differ from a full repaint\n", differing, kTicks);
+        return differing == 0 ? 0 : 1;
+    }
     const QPixmap shot = window.screen()->grabWindow(window.winId());
     if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[1]))) return 1;
     std::printf("%s: line %d flashing, %dx%d\n", argv[1], int(window.game.currentline), shot.width(),

@@ -1,7 +1,13 @@
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
 #include <QTest>
 
 #include "platform/controls.h"
@@ -144,6 +150,104 @@ TEST_F(Controls, LinesAreDrawnOnTheSurfaceBeneathItsControls) {
     EXPECT_EQ(shot.pixelColor(10, 20), QColor(Qt::white));
     line->setVisible(false);
     EXPECT_EQ(surface.grab().toImage().pixelColor(10, 50), QColor(Qt::white));
+}
+
+// What the surface has painted (its backing store) after each change, set beside a whole new drawing of
+// it, and the region each change repainted.
+class SurfaceRepaints : public QObject {
+public:
+    explicit SurfaceRepaints(Surface &surface) : surface_(surface) { surface.installEventFilter(this); }
+
+    // Lets the repaint of a change run; the region it painted.
+    QRegion settle() {
+        painted_ = {};
+        QCoreApplication::processEvents();
+        return painted_;
+    }
+    QImage shown() const {
+        return surface_.screen()
+            ->grabWindow(surface_.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QImage drawnAfresh() const { return surface_.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) painted_ += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    Surface &surface_;
+    QRegion painted_;
+};
+
+// A change of a line repaints the place it was drawn and the place it is drawn now, with the pen's width
+// around them, and nothing else; the surface then shows exactly what a whole repaint draws, also where
+// the line passes under a windowed control.
+TEST_F(Controls, ALineChangeRepaintsOnlyWhereTheLineWasAndIsAndLeavesNoTrace) {
+    Surface surface(nullptr);
+    surface.resize(240, 160);
+    QImage ground(240, 160, QImage::Format_RGB32);
+    for (int y = 0; y < ground.height(); ++y)
+        for (int x = 0; x < ground.width(); ++x)
+            ground.setPixel(x, y, qRgb(x, y, (x * y) & 0xff));
+    surface.setBackground(QPixmap::fromImage(ground));
+    auto *box = new PictureBox(&surface);
+    box->setBackgroundColour(Qt::blue);
+    box->setGeometry(100, 40, 40, 80);
+    LineShape *a = surface.addLine();
+    LineShape *b = surface.addLine();
+    a->setWidth(10);
+    b->setWidth(10);
+    a->setVisible(false);
+    b->setEnds(20 * 15, 140 * 15, 60 * 15, 120 * 15);
+    surface.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));
+    SurfaceRepaints repaints(surface);
+    repaints.settle();
+
+    const QRect wholeSurface = surface.rect();
+    // The part of the surface within the pen's reach of a line from (x1, y1) to (x2, y2), in pixels.
+    const auto reach = [](int x1, int y1, int x2, int y2) {
+        return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
+            .adjusted(-8, -8, 8, 8);
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        QRegion allowed; // where the change may repaint
+    };
+    const std::vector<Step> steps = {
+        {"shown across the box",
+         [&] {
+             a->setEnds(30 * 15, 20 * 15, 200 * 15, 100 * 15);
+             a->setVisible(true);
+         },
+         reach(30, 20, 200, 100)},
+        {"recoloured", [&] { a->setColour(Qt::red); }, reach(30, 20, 200, 100)},
+        {"moved", [&] { a->setEnds(10 * 15, 80 * 15, 220 * 15, 70 * 15); },
+         QRegion(reach(30, 20, 200, 100)) + reach(10, 80, 220, 70)},
+        {"hidden", [&] { a->setVisible(false); }, reach(10, 80, 220, 70)},
+        {"moved and recoloured while hidden",
+         [&] {
+             a->setEnds(0, 0, 15 * 15, 15 * 15);
+             a->setColour(Qt::green);
+         },
+         QRegion()},
+        {"the other line recoloured", [&] { b->setColour(Qt::yellow); }, reach(20, 140, 60, 120)},
+        {"given the same ends again", [&] { b->setEnds(20 * 15, 140 * 15, 60 * 15, 120 * 15); }, QRegion()},
+    };
+    for (const Step &step : steps) {
+        step.change();
+        const QRegion painted = repaints.settle();
+        EXPECT_TRUE((painted - step.allowed).isEmpty())
+            << step.what << ": repainted " << painted.boundingRect().width() << " x "
+            << painted.boundingRect().height() << " of " << wholeSurface.width() << " x "
+            << wholeSurface.height();
+        EXPECT_EQ(repaints.shown(), repaints.drawnAfresh()) << step.what;
+    }
 }
 
 TEST_F(Controls, PictureBoxDrawsItsPictureFromTheTopLeftCutAtItsEdges) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QTemporaryDir>
 
 #include "spin/core/tables.h"
 #include "support/game_fixture.h"
@@ -279,6 +280,80 @@ TEST_F(PlayerPictures, ALargeProgressivePictureWithinTheBoundIsLaidOverTheStrips
                 EXPECT_EQ(pictureShown(window->fam(reel, k)), 6) << reel << "," << k;
                 EXPECT_EQ(window->fam(reel, k)->picture().size(), QSize(125, 125));
             }
+}
+
+// A picture decoded whole costs a pass over all its blocks for every scan: one with more scans than the
+// limit is not decoded and its cells stay empty, while one at the limit still shows.
+TEST_F(PlayerPictures, APictureWithMoreScansThanTheLimitLeavesItsCellsEmpty) {
+    ASSERT_TRUE(support::writeManyScanJpeg(file(2), 200, 200, kMaxPictureScans + 1));
+    ASSERT_TRUE(support::writeManyScanJpeg(file(6), 200, 200, kMaxPictureScans));
+    ASSERT_FALSE(QImageReader(file(2)).read().isNull()) << "the toolkit decodes it whole";
+    EXPECT_TRUE(readPlayerPicture(file(2)).isNull());
+    const QImage atLimit = readPlayerPicture(file(6));
+    ASSERT_EQ(atLimit.size(), QSize(125, 125));
+    EXPECT_TRUE(near(atLimit.pixelColor(60, 60), QColor(128, 128, 128)));
+    ASSERT_TRUE(start());
+    for (int reel = 1; reel <= 5; ++reel)
+        for (int k = 1; k <= spin::picturecellcount[reel]; ++k) {
+            const int picture = spin::picturecells[reel][k - 1].picture;
+            EXPECT_EQ(window->fam(reel, k)->picture().isNull(), picture == 2) << reel << "," << k;
+        }
+    EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+// The scans are counted as the decoder meets them: through entropy-coded data with its stuffed FF
+// bytes, restart markers and stray bytes between segments, and only up to one past the limit.
+TEST(JpegScans, AreCountedAsTheDecoderMeetsThem) {
+    support::ensureApplication();
+    QImage noise(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 97 + y * 31) & 0xff, (x * y * 13) & 0xff, (x ^ y) * 5 & 0xff));
+    const auto written = [&](bool progressive) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(progressive);
+        writer.setQuality(100);
+        EXPECT_TRUE(writer.write(noise));
+        return bytes;
+    };
+    const QByteArray baseline = written(false);
+    const QByteArray progressive = written(true);
+    ASSERT_TRUE(progressive.contains(QByteArray("\xFF\x00", 2))) << "entropy-coded data with a stuffed FF";
+    QTemporaryDir folder;
+    const QString many = folder.path() + QStringLiteral("/many.jpg");
+    ASSERT_TRUE(support::writeManyScanJpeg(many, 64, 64, 5000));
+    QFile manyFile(many);
+    ASSERT_TRUE(manyFile.open(QIODevice::ReadOnly));
+    const QByteArray manyScans = manyFile.readAll();
+    // Stray bytes before the first scan; two scans of one component, with restart markers (one after
+    // a fill byte) in the data of the first.
+    const char restartBytes[] = "\xFF\xD8junk\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x12\xFF\xD0\x34\xFF\xFF"
+                                "\xD1\x56\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x78\xFF\xD9";
+    const QByteArray restarts(restartBytes, sizeof restartBytes - 1);
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        int limit, scans;
+    };
+    const Case cases[] = {
+        {"a baseline picture", baseline, 1000, 1},
+        {"a progressive colour picture", progressive, 1000, 10},
+        {"nothing after the end of image", progressive + progressive, 1000, 10},
+        {"restart markers and stray bytes", restarts, 1000, 2},
+        {"5000 scans, counted to one past the limit", manyScans, 1000, 1001},
+        {"5000 scans under a higher limit", manyScans, 10000, 5000},
+        {"a file cut in a scan header", progressive.left(progressive.indexOf("\xFF\xDA") + 5), 1000, 1},
+        {"no JPEG", QByteArray("GIF89a"), 1000, 0},
+    };
+    for (const Case &c : cases) {
+        QByteArray bytes = c.bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        EXPECT_EQ(countJpegScans(buffer, c.limit), c.scans) << c.what;
+    }
 }
 
 // What a frame header tells: the memory and the work a decode of the top-left cell needs.

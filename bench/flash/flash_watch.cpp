@@ -1,0 +1,205 @@
+// What the game costs while a win stands, measured from outside: the game runs as a fresh process with a
+// fixed seed whose first game wins, a space typed into its window (xdotool, through XTEST) plays that
+// game, and once the reels rest and the winning line flashes the process is watched for a while: its
+// processor time (/proc/PID/stat), the context switches of all its threads (/proc/PID/task/*/status) and
+// the pixels it draws into its window as the X server reports them (DAMAGE, raw rectangles).
+//
+// Usage: tarvos-flash-watch [-n RUNS] [-s SECONDS] [--seed S] [--sound] GAME
+// Run under X at 96 dots per inch with xdotool on PATH, e.g.
+//   xvfb-run -a -s "-dpi 96 -screen 0 1280x1024x24" build/bin/tarvos-flash-watch build/bin/tarvos
+// Each run gets a settings folder of its own with a stored profile (sound off unless --sound, reel speed
+// 1, no win count). Seed 1 wins on its first game with the bet the space plays.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "common/watching.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void usage(const char *why) {
+    std::fprintf(stderr,
+                 "tarvos-flash-watch: %s\nusage: tarvos-flash-watch [-n RUNS] [-s SECONDS] [--seed S] "
+                 "[--sound] GAME\n",
+                 why);
+    std::exit(2);
+}
+
+// What the kernel has counted for the process so far.
+struct Usage {
+    double cpuSeconds = 0; // user and system time of all its threads, the ended ones included
+    long switches = 0;     // voluntary and involuntary context switches of its live threads
+    long mainSwitches = 0; // those of its main thread
+    int threads = 0;
+};
+
+long statusField(const std::string &path, const std::string &name) {
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, name.size(), name) == 0) return std::atol(line.c_str() + name.size());
+    return 0;
+}
+
+Usage usageOf(pid_t pid) {
+    Usage u;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::ifstream stat(proc + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing bracket, from the state (field 3): utime is field 14.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int n = 3; n <= 15 && fields >> field; ++n) {
+        if (n == 14) utime = std::atol(field.c_str());
+        if (n == 15) stime = std::atol(field.c_str());
+    }
+    u.cpuSeconds = double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    std::error_code error;
+    for (const auto &task : std::filesystem::directory_iterator(proc + "/task", error)) {
+        const std::string status = task.path().string() + "/status";
+        const long n = statusField(status, "voluntary_ctxt_switches:") +
+                       statusField(status, "nonvoluntary_ctxt_switches:");
+        u.switches += n;
+        if (task.path().filename() == std::to_string(pid)) u.mainSwitches = n;
+        ++u.threads;
+    }
+    return u;
+}
+
+struct Run {
+    double cpuPercent = 0, switchesPerSecond = 0, mainSwitchesPerSecond = 0, megapixelsPerSecond = 0,
+           rectsPerSecond = 0;
+    int threads = 0;
+};
+
+class Watcher {
+public:
+    Watcher() { display_ = tarvos::bench::openWatchingDisplay("tarvos-flash-watch", damageEvent_); }
+    ~Watcher() { XCloseDisplay(display_); }
+
+    Run run(const std::string &game, const char *seed, bool sound, double seconds) {
+        char folder[] = "/tmp/tarvos-flash-watch.XXXXXX";
+        if (!mkdtemp(folder)) usage("no temporary folder");
+        tarvos::bench::writeBenchProfile(folder, 1, sound);
+        const pid_t pid = tarvos::bench::startGame(game, folder, seed, sound);
+        const Window window = tarvos::bench::awaitMappedWindow(display_, 30000);
+        if (!window) usage("the game showed no window");
+        const Damage damage = XDamageCreate(display_, window, XDamageReportRawRectangles);
+        XSync(display_, False);
+        watch(1.5); // the first paint and the start-up
+        if (!tarvos::bench::typeKey(window, "space")) usage("xdotool could not type into the game window");
+        watch(6); // the reels turn and stop; the flash begins
+
+        const Usage before = usageOf(pid);
+        const Clock::time_point begun = Clock::now();
+        pixels_ = 0;
+        rects_ = 0;
+        watch(seconds);
+        const Usage after = usageOf(pid);
+        const double wall = std::chrono::duration<double>(Clock::now() - begun).count();
+        if (after.threads == 0) usage("the game ended while it was watched");
+
+        XDamageDestroy(display_, damage);
+        XSync(display_, False);
+        tarvos::bench::endProcess(pid);
+        std::filesystem::remove_all(folder);
+
+        Run r;
+        r.cpuPercent = 100 * (after.cpuSeconds - before.cpuSeconds) / wall;
+        r.switchesPerSecond = double(after.switches - before.switches) / wall;
+        r.mainSwitchesPerSecond = double(after.mainSwitches - before.mainSwitches) / wall;
+        r.megapixelsPerSecond = double(pixels_) / 1e6 / wall;
+        r.rectsPerSecond = double(rects_) / wall;
+        r.threads = after.threads;
+        return r;
+    }
+
+private:
+    // Reads what the display reports for seconds, adding up the damaged area.
+    void watch(double seconds) {
+        const Clock::time_point begun = Clock::now();
+        while (std::chrono::duration<double>(Clock::now() - begun).count() < seconds) {
+            while (XPending(display_)) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type != damageEvent_ + XDamageNotify) continue;
+                const auto *notify = reinterpret_cast<XDamageNotifyEvent *>(&event);
+                pixels_ += static_cast<long long>(notify->area.width) * notify->area.height;
+                ++rects_;
+            }
+            tarvos::bench::awaitDisplay(display_, 20);
+        }
+    }
+
+    Display *display_ = nullptr;
+    int damageEvent_ = 0;
+    long long pixels_ = 0;
+    long rects_ = 0;
+};
+
+void printSpread(const char *what, const std::vector<Run> &runs, double Run::*field) {
+    std::vector<double> values;
+    for (const Run &r : runs)
+        values.push_back(r.*field);
+    const tarvos::bench::Spread s = tarvos::bench::spread(values);
+    std::printf("%-34s %10.3f %10.3f %10.3f\n", what, s.min, s.median, s.max);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    int runs = 3;
+    double seconds = 15;
+    std::string seed = "1";
+    bool sound = false;
+    std::string game;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-n" && i + 1 < argc) {
+            runs = std::atoi(argv[++i]);
+        } else if (a == "-s" && i + 1 < argc) {
+            seconds = std::atof(argv[++i]);
+        } else if (a == "--seed" && i + 1 < argc) {
+            seed = argv[++i];
+        } else if (a == "--sound") {
+            sound = true;
+        } else if (game.empty() && a[0] != '-') {
+            game = a;
+        } else {
+            usage(("unknown argument " + a).c_str());
+        }
+    }
+    if (game.empty() || runs < 1 || seconds <= 0) usage("no game given");
+    std::signal(SIGPIPE, SIG_IGN);
+
+    Watcher watcher;
+    std::printf("a standing win seen from outside: %d runs of %.0f s, seed %s, sound %s, game %s\n", runs,
+                seconds, seed.c_str(), sound ? "on" : "off", game.c_str());
+    std::vector<Run> results;
+    for (int n = 0; n < runs; ++n) {
+        const Run r = watcher.run(game, seed.c_str(), sound, seconds);
+        std::printf("run %d: %.2f %% of a core, %.0f switches/s (main thread %.0f), %.3f Mpx/s in %.1f "
+                    "rectangles/s, %d threads\n",
+                    n + 1, r.cpuPercent, r.switchesPerSecond, r.mainSwitchesPerSecond, r.megapixelsPerSecond,
+                    r.rectsPerSecond, r.threads);
+        results.push_back(r);
+    }
+    std::printf("%-34s %10s %10s %10s\n", "", "min", "median", "max");
+    printSpread("processor, % of a core", results, &Run::cpuPercent);
+    printSpread("context switches / s", results, &Run::switchesPerSecond);
+    printSpread("  of the main thread / s", results, &Run::mainSwitchesPerSecond);
+    printSpread("pixels drawn, Mpx / s", results, &Run::megapixelsPerSecond);
+    printSpread("damaged rectangles / s", results, &Run::rectsPerSecond);
+    return 0;
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The game with six pictures of endless scans beside it: each a grey 4000 x 4000 progressive JPEG of about
+# 1.6 MB whose last scan is repeated to 50 000 scans (made with the test tool window_scan_picture). The
+# game runs as a fresh process for SECONDS; its processor time is read from outside (/proc/PID/stat) at
+# the end, beside the same start with the default pictures.
+#
+# Usage: bench/pictures/scans.sh [SECONDS] [GAME]   under X, e.g. inside `bash .ci/run bench/pictures/scans.sh`
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+BUILD="${TARVOS_BUILD_DIR:-$ROOT/build}"
+SECONDS_WATCHED="${1:-30}"
+GAME="${2:-$BUILD/bin/tarvos}"
+MAKER="$BUILD/tests/window/window_scan_picture"
+export DISPLAY="${DISPLAY:-${TARVOS_TEST_XVFB_DISPLAY:-}}"
+[ -n "$DISPLAY" ] || { echo "scans bench: no X display (DISPLAY)" >&2; exit 2; }
+for tool in "$GAME" "$MAKER"; do
+    [ -x "$tool" ] || { echo "scans bench: $tool is not built" >&2; exit 2; }
+done
+
+WORK="$(mktemp -d /tmp/tarvos-scans-bench.XXXXXX)"
+trap 'rm -rf "$WORK"' EXIT
+mkdir "$WORK/default" "$WORK/scans" "$WORK/home"
+QT_QPA_PLATFORM=offscreen "$MAKER" "$WORK/scans.jpg" 4000 4000 50000 2>/dev/null
+for n in 1 2 3 4 5 6; do
+    cp "$BUILD/bin/tarvo$n.jpg" "$WORK/default/"
+    cp "$WORK/scans.jpg" "$WORK/scans/tarvo$n.jpg"
+done
+cp "$GAME" "$WORK/default/tarvos"
+cp "$GAME" "$WORK/scans/tarvos"
+printf '[player1]\nsoundonoff=0\nbank=1000\ncurrentplayer=Bench\n' >"$WORK/home/tarvos.ini"
+
+ticks=$(getconf CLK_TCK)
+for kind in default scans; do
+    XDG_CONFIG_HOME="$WORK/home" HOME="$WORK/home" PULSE_SERVER="$WORK/no-sound" \
+        "$WORK/$kind/tarvos" >/dev/null 2>&1 &
+    pid=$!
+    sleep "$SECONDS_WATCHED"
+    # utime and stime, fields 14 and 15, counted after the command's closing bracket.
+    cpu=$(sed 's/.*) //' "/proc/$pid/stat" | awk -v t="$ticks" '{ printf "%.2f", ($12 + $13) / t }')
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    printf '%-8s pictures: %6s s of processor time in the first %s s\n' "$kind" "$cpu" "$SECONDS_WATCHED"
+done
