@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
 
@@ -95,20 +96,30 @@ protected:
     void SetUp() override {
         sink = env("TARVOS_TEST_PULSE_SINK");
         if (sink.isEmpty()) GTEST_SKIP() << "TARVOS_TEST_PULSE_SINK names no PulseAudio null sink to record";
-        app = std::make_unique<QCoreApplication>(argc, argv);
-        recorder.start("parec", {"--device=" + sink + ".monitor", "--format=s16le", "--rate=44100",
-                                 "--channels=1", "--latency-msec=10"});
+        if (!app) app = std::make_unique<QCoreApplication>(argc, argv);
+        startRecording();
+    }
+    void TearDown() override { stopRecording(); }
+
+    // Records the sink's monitor from now on, in place of what was recorded before.
+    void startRecording() {
+        stopRecording();
+        QStringList arguments = {"--device=" + sink + ".monitor", "--format=s16le", "--rate=44100",
+                                 "--channels=1", "--latency-msec=10"};
+        if (!server.isEmpty()) arguments << "--server=" + server;
+        recorder.start("parec", arguments);
         ASSERT_TRUE(recorder.waitForStarted(5000));
         // The monitor of a running null sink delivers silence at once; wait for it to flow.
         ASSERT_TRUE(waitFor([&] { return recording.size() > kRate / 10 * 2; }, 5000))
             << "the monitor records nothing";
         recording.clear();
     }
-    void TearDown() override {
+    void stopRecording() {
         if (recorder.state() != QProcess::NotRunning) {
             recorder.terminate();
             recorder.waitForFinished(3000);
         }
+        recording.clear();
     }
 
     template <typename Done> bool waitFor(Done done, int timeoutMs) {
@@ -185,6 +196,7 @@ protected:
     char *argv[2] = {name, nullptr};
     std::unique_ptr<QCoreApplication> app;
     QString sink;
+    QString server; // the server recorded from, when not the one of the environment
     QProcess recorder;
     QByteArray recording;
 };
@@ -341,6 +353,102 @@ TEST_F(SoundOnTheSink, AJingleIsHeardForItsWholeLengthThroughLoadAndStalls) {
         << "the jingle sounded in " << jingle.windows << " windows of " << kWindowMs << " ms";
     for (std::size_t w = std::size_t(jingle.last + 2); w < ws.size(); ++w)
         ASSERT_LT(ws[w].rms, kQuiet) << "still sounding after the jingle, window " << w;
+}
+
+// A PulseAudio server of the test's own, with a null sink of the name the other tests record, which the
+// test ends and starts again on the same socket; the player reaches it through PULSE_SERVER.
+class SoundAcrossAServerRestart : public SoundOnTheSink {
+protected:
+    void SetUp() override {
+        if (env("TARVOS_TEST_PULSE_SINK").isEmpty())
+            GTEST_SKIP() << "TARVOS_TEST_PULSE_SINK names no PulseAudio null sink to record";
+        ASSERT_TRUE(folder.isValid());
+        sink = env("TARVOS_TEST_PULSE_SINK");
+        server = "unix:" + folder.filePath("native");
+        previousServer = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", server.toLocal8Bit());
+        app = std::make_unique<QCoreApplication>(argc, argv);
+        ASSERT_TRUE(startServer());
+        SoundOnTheSink::SetUp();
+    }
+    void TearDown() override {
+        SoundOnTheSink::TearDown();
+        endServer();
+        qputenv("PULSE_SERVER", previousServer);
+    }
+
+    bool startServer() {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"PULSE_RUNTIME_PATH", "PULSE_STATE_PATH", "PULSE_CONFIG_PATH"})
+            e.insert(name, folder.path());
+        daemon.setProcessEnvironment(e);
+        daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        daemon.start("pulseaudio", {"--daemonize=no", "--system=false", "--exit-idle-time=-1", "--disallow-exit",
+                                    "--use-pid-file=false", "-n",
+                                    "--load=module-native-protocol-unix socket=" + folder.filePath("native") +
+                                        " auth-anonymous=1",
+                                    "--load=module-null-sink sink_name=" + sink + " rate=44100 channels=1"});
+        if (!daemon.waitForStarted(5000)) return false;
+        return waitFor([&] { return !runTool("pactl", {"--server=" + server, "info"}).isEmpty(); }, 10000);
+    }
+    // Ends the server at once, as a crash or a kill does.
+    void endServer() {
+        if (daemon.state() == QProcess::NotRunning) return;
+        daemon.kill();
+        daemon.waitForFinished(5000);
+    }
+
+    QTemporaryDir folder;
+    QProcess daemon;
+    QByteArray previousServer;
+};
+
+TEST_F(SoundAcrossAServerRestart, TheFirstSoundAfterTheServerIsBackIsHeardHoweverManyFailedMeanwhile) {
+    QtSoundPlayer player;
+    player.play(tone(441, 400, 11025, 8), false);
+    run(800);
+    EXPECT_GE(heard(windows(), 9).windows, 400 / kWindowMs - 3) << "the first sound was not heard";
+
+    // Gone while a loop plays, and every sound asked for meanwhile finds no server: each request comes
+    // back at once, and the game goes on.
+    player.play(tone(441, 300, 11025, 8), true);
+    run(300);
+    stopRecording();
+    endServer();
+    for (int i = 0; i < 12; ++i) {
+        player.play(tone(662, 150, 11025, 8), false);
+        run(250);
+    }
+
+    ASSERT_TRUE(startServer()) << "the server did not start again";
+    startRecording();
+    // The first sound asked for once the server is back, a while after its return; then another one.
+    run(1000);
+    player.play(tone(882, 600, 11025, 8), false);
+    run(1500);
+    player.play(tone(662, 400, 11025, 8), false);
+    run(1000);
+    const auto ws = windows();
+    const Heard first = heard(ws, 18);
+    EXPECT_GE(first.windows, 600 / kWindowMs - 3)
+        << "the first sound after the restart sounded in " << first.windows << " windows";
+    const Heard second = heard(ws, 13, std::size_t(std::max(first.last, 0)));
+    EXPECT_GE(second.windows, 400 / kWindowMs - 3)
+        << "the next sound sounded in " << second.windows << " windows";
+}
+
+TEST_F(SoundAcrossAServerRestart, ASoundAskedForRightAfterTheServerIsBackIsHeardFromItsStart) {
+    QtSoundPlayer player;
+    run(300);
+    endServer();
+    player.play(tone(662, 150, 11025, 8), false);
+    run(500);
+    ASSERT_TRUE(startServer()) << "the server did not start again";
+    startRecording();
+    player.play(tone(882, 600, 11025, 8), false);
+    run(2000);
+    const Heard heardNow = heard(windows(), 18);
+    EXPECT_GE(heardNow.windows, 600 / kWindowMs - 3) << "the sound sounded in " << heardNow.windows << " windows";
 }
 
 } // namespace
