@@ -20,6 +20,9 @@ constexpr int kBufferMs = 100;
 // Silence fed after a sound has played out before the stream rests (corked, so neither the server nor
 // the game does any work for it). It only keeps a burst of sounds on a running stream.
 constexpr int kRestAfterMs = 250;
+// Silence ahead of a sound that wakes a resting (or new) stream: the server loses the first 10 ms or so
+// that a stream plays after it is uncorked, and they are better silence than the start of the sound.
+constexpr int kWakeLeadMs = 30;
 
 constexpr std::size_t bytesFor(int ms) {
     return std::size_t(kOutputSampleRate) * 2 * std::size_t(ms) / 1000;
@@ -73,6 +76,7 @@ public:
             // What the stream holds is dropped (and what the server has taken of it, as far as it can
             // take it back); the server then asks for the new sound at once.
             unref(pa_stream_flush(stream_, nullptr, nullptr));
+            if (corked_) lead_ = bytesFor(kWakeLeadMs);
             restIfDone();
         }
         pa_threaded_mainloop_unlock(loop_);
@@ -136,7 +140,10 @@ private:
             std::size_t n = bytes;
             if (pa_stream_begin_write(stream, &data, &n) < 0 || !data || n == 0) break;
             n -= n % 2;
-            output->source_->read(static_cast<char *>(data), qint64(n));
+            const std::size_t lead = std::min(n, output->lead_);
+            std::memset(data, 0, lead);
+            output->lead_ -= lead;
+            output->source_->read(static_cast<char *>(data) + lead, qint64(n - lead));
             if (pa_stream_write(stream, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
             bytes -= std::min(bytes, n);
         }
@@ -159,6 +166,7 @@ private:
     bool running_ = false;  // the loop's thread runs
     bool corked_ = true;    // the stream rests (it starts so)
     bool reported_ = false; // the failure was told
+    std::size_t lead_ = bytesFor(kWakeLeadMs); // silence still to go ahead of the sound
 };
 
 } // namespace

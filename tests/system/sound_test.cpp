@@ -4,21 +4,25 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
 
 #include "platform/qt_sound.h"
+#include "platform/wave.h"
 #include "system_env.h"
 
 using tarvos::platform::QtSoundPlayer;
 using tarvos::systemtest::env;
 using tarvos::systemtest::runTool;
+using tarvos::systemtest::millisecondsOf;
+using tarvos::systemtest::SoundServer;
+using tarvos::systemtest::startsOf;
 
 namespace {
 
@@ -27,12 +31,13 @@ constexpr int kWindowMs = 20;  // the recording is judged in windows of this len
 constexpr double kLoud = 1500; // RMS of a window that holds the tone (the tones peak at 12000)
 constexpr double kQuiet = 150; // RMS of a silent window
 
-// A mono PCM WAVE image of a sine tone.
-QByteArray tone(double hz, int ms, int rate, int bits) {
+// A mono PCM WAVE image of a sine tone; a swelling one grows from silence to full strength, so that
+// none of its stretches looks like another.
+QByteArray tone(double hz, int ms, int rate, int bits, bool swelling = false) {
     const int frames = rate * ms / 1000;
     QByteArray samples;
     for (int i = 0; i < frames; ++i) {
-        const double v = 12000 * std::sin(2 * M_PI * hz * i / rate);
+        const double v = (swelling ? double(i) / frames : 1.0) * 12000 * std::sin(2 * M_PI * hz * i / rate);
         if (bits == 8) {
             samples += char(std::lround(128 + v / 256));
         } else {
@@ -280,6 +285,26 @@ TEST_F(SoundOnTheSink, EverySoundIsHeardAlsoAfterTheOneBeforeHasPlayedOut) {
     }
 }
 
+TEST_F(SoundOnTheSink, EverySoundIsHeardFromItsFirstSampleOnAFreshOrRestingStreamAndRightAfterAnother) {
+    const QByteArray first = tone(441, 300, 22050, 16, true), rested = tone(662, 300, 11025, 8, true),
+                     next = tone(882, 200, 11025, 8, true), atOnce = tone(550, 200, 22050, 16, true);
+    QtSoundPlayer player;
+    player.play(first, false); // the first sound of the player, as the game's start sound
+    run(1500);
+    player.play(rested, false); // after a while of silence
+    run(120);
+    player.play(next, false); // as the next reel stops
+    run(120);
+    player.play(atOnce, false);
+    player.play(rested, false); // a click and its landing sound, asked for together
+    run(1000);
+    for (const auto &[name, wav, times] : {std::tuple{"the first sound", first, 1u}, {"the rested one", rested, 2u},
+                                           {"the next one", next, 1u}}) {
+        const auto starts = startsOf(tarvos::platform::toOutputPcm(wav), recording);
+        EXPECT_EQ(starts.size(), times) << name << " was heard from its start " << millisecondsOf(starts);
+    }
+}
+
 TEST_F(SoundOnTheSink, OfTwoSoundsAskedForTogetherTheSecondPlaysToItsEnd) {
     // A reel stop asks for its click and its landing sound at once, while the sound before still plays.
     // Whether the second request is already waiting when the first is taken up varies: a few rounds.
@@ -362,44 +387,21 @@ protected:
     void SetUp() override {
         if (env("TARVOS_TEST_PULSE_SINK").isEmpty())
             GTEST_SKIP() << "TARVOS_TEST_PULSE_SINK names no PulseAudio null sink to record";
-        ASSERT_TRUE(folder.isValid());
-        sink = env("TARVOS_TEST_PULSE_SINK");
-        server = "unix:" + folder.filePath("native");
+        sink = own.sink();
+        server = own.address();
         previousServer = qgetenv("PULSE_SERVER");
         qputenv("PULSE_SERVER", server.toLocal8Bit());
         app = std::make_unique<QCoreApplication>(argc, argv);
-        ASSERT_TRUE(startServer());
-        SoundOnTheSink::SetUp();
+        ASSERT_TRUE(own.start());
+        startRecording();
     }
     void TearDown() override {
         SoundOnTheSink::TearDown();
-        endServer();
+        own.end();
         qputenv("PULSE_SERVER", previousServer);
     }
 
-    bool startServer() {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"PULSE_RUNTIME_PATH", "PULSE_STATE_PATH", "PULSE_CONFIG_PATH"})
-            e.insert(name, folder.path());
-        daemon.setProcessEnvironment(e);
-        daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        daemon.start("pulseaudio", {"--daemonize=no", "--system=false", "--exit-idle-time=-1", "--disallow-exit",
-                                    "--use-pid-file=false", "-n",
-                                    "--load=module-native-protocol-unix socket=" + folder.filePath("native") +
-                                        " auth-anonymous=1",
-                                    "--load=module-null-sink sink_name=" + sink + " rate=44100 channels=1"});
-        if (!daemon.waitForStarted(5000)) return false;
-        return waitFor([&] { return !runTool("pactl", {"--server=" + server, "info"}).isEmpty(); }, 10000);
-    }
-    // Ends the server at once, as a crash or a kill does.
-    void endServer() {
-        if (daemon.state() == QProcess::NotRunning) return;
-        daemon.kill();
-        daemon.waitForFinished(5000);
-    }
-
-    QTemporaryDir folder;
-    QProcess daemon;
+    SoundServer own;
     QByteArray previousServer;
 };
 
@@ -414,13 +416,13 @@ TEST_F(SoundAcrossAServerRestart, TheFirstSoundAfterTheServerIsBackIsHeardHoweve
     player.play(tone(441, 300, 11025, 8), true);
     run(300);
     stopRecording();
-    endServer();
+    own.end();
     for (int i = 0; i < 12; ++i) {
         player.play(tone(662, 150, 11025, 8), false);
         run(250);
     }
 
-    ASSERT_TRUE(startServer()) << "the server did not start again";
+    ASSERT_TRUE(own.start()) << "the server did not start again";
     startRecording();
     // The first sound asked for once the server is back, a while after its return; then another one.
     run(1000);
@@ -440,10 +442,10 @@ TEST_F(SoundAcrossAServerRestart, TheFirstSoundAfterTheServerIsBackIsHeardHoweve
 TEST_F(SoundAcrossAServerRestart, ASoundAskedForRightAfterTheServerIsBackIsHeardFromItsStart) {
     QtSoundPlayer player;
     run(300);
-    endServer();
+    own.end();
     player.play(tone(662, 150, 11025, 8), false);
     run(500);
-    ASSERT_TRUE(startServer()) << "the server did not start again";
+    ASSERT_TRUE(own.start()) << "the server did not start again";
     startRecording();
     player.play(tone(882, 600, 11025, 8), false);
     run(2000);
