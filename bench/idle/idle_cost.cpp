@@ -36,17 +36,18 @@ using tarvos::bench::spread;
 using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void usage(const char *why) {
-    std::fprintf(stderr,
-                 "tarvos-idle-cost: %s\nusage: tarvos-idle-cost [-n RUNS] [--idle SECONDS] [--settle SECONDS] "
-                 "GAME\n",
-                 why);
+    std::fprintf(
+        stderr,
+        "tarvos-idle-cost: %s\nusage: tarvos-idle-cost [-n RUNS] [--idle SECONDS] [--settle SECONDS] "
+        "GAME\n",
+        why);
     std::exit(2);
 }
 
 // What the kernel has counted for all threads of a process so far.
 struct Usage {
-    double cpuS = 0;         // time on a processor
-    long long switches = 0;  // voluntary and involuntary context switches
+    double cpuS = 0;        // time on a processor
+    long long switches = 0; // voluntary and involuntary context switches
 };
 
 std::optional<Usage> usageOf(pid_t pid) {
@@ -63,7 +64,8 @@ std::optional<Usage> usageOf(pid_t pid) {
         if (schedstat >> ns) u.cpuS += ns / 1e9;
         std::ifstream status(task + "/status");
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
                 u.switches += std::atoll(line.substr(line.find(':') + 1).c_str());
     }
     closedir(dir);
@@ -88,10 +90,12 @@ public:
             dup2(null, 0);
             dup2(null, 1);
             dup2(null, 2);
-            const std::string socket = "--load=module-native-protocol-unix socket=" + dir_ + "/native auth-anonymous=1";
+            const std::string socket =
+                "--load=module-native-protocol-unix socket=" + dir_ + "/native auth-anonymous=1";
             execlp("pulseaudio", "pulseaudio", "--daemonize=no", "--system=false", "--exit-idle-time=-1",
                    "--disallow-exit", "--use-pid-file=false", "-n", socket.c_str(),
-                   "--load=module-null-sink sink_name=tarvos_null rate=44100 channels=1", static_cast<char *>(nullptr));
+                   "--load=module-null-sink sink_name=tarvos_null rate=44100 channels=1",
+                   static_cast<char *>(nullptr));
             _exit(127);
         }
         const std::string probe = "pactl -s " + address_ + " info >/dev/null 2>&1";
@@ -163,8 +167,9 @@ public:
             const auto server1 = usageOf(server_.pid());
             const double s = std::chrono::duration<double>(Clock::now() - begun).count();
             if (game0 && game1 && server0 && server1)
-                sample = Sample{100 * (game1->cpuS - game0->cpuS) / s, (game1->switches - game0->switches) / s,
-                                100 * (server1->cpuS - server0->cpuS) / s};
+                sample =
+                    Sample{100 * (game1->cpuS - game0->cpuS) / s, (game1->switches - game0->switches) / s,
+                           100 * (server1->cpuS - server0->cpuS) / s};
         }
         tarvos::bench::endProcess(pid);
         std::filesystem::remove_all(home);
@@ -203,7 +208,8 @@ std::string cell(std::vector<double> values, int decimals) {
     const auto s = spread(std::move(values));
     if (s.count == 0) return "-";
     char text[96];
-    std::snprintf(text, sizeof text, "%.*f / %.*f / %.*f", decimals, s.min, decimals, s.median, decimals, s.max);
+    std::snprintf(text, sizeof text, "%.*f / %.*f / %.*f", decimals, s.min, decimals, s.median, decimals,
+                  s.max);
     return text;
 }
 
@@ -259,9 +265,12 @@ int main(int argc, char **argv) {
     for (const bool sound : {true, false}) {
         const auto &samples = sound ? on : off;
         std::printf("\nsound %s\n", sound ? "on" : "off");
-        std::printf("  game, %% of a core         %s\n", cell(column(samples, &Sample::gamePercent), 2).c_str());
-        std::printf("  game, context switches/s  %s\n", cell(column(samples, &Sample::switchesPerS), 1).c_str());
-        std::printf("  server, %% of a core       %s\n", cell(column(samples, &Sample::serverPercent), 2).c_str());
+        std::printf("  game, %% of a core         %s\n",
+                    cell(column(samples, &Sample::gamePercent), 2).c_str());
+        std::printf("  game, context switches/s  %s\n",
+                    cell(column(samples, &Sample::switchesPerS), 1).c_str());
+        std::printf("  server, %% of a core       %s\n",
+                    cell(column(samples, &Sample::serverPercent), 2).c_str());
     }
     const auto median = [&](const std::vector<Sample> &samples) {
         return spread(column(samples, &Sample::serverPercent)).median;

@@ -36,7 +36,8 @@ int main(int argc, char **argv) {
         if (number == 104) continue;
         const QByteArray pcm = tarvos::platform::toOutputPcm(tarvos::SoundTable::readResource(number));
         for (const qsizetype at : tarvos::systemtest::startsOf(pcm, recording))
-            events.emplace(at, number == 101 ? QStringLiteral("sound101/104") : QStringLiteral("sound%1").arg(number));
+            events.emplace(at, number == 101 ? QStringLiteral("sound101/104")
+                                             : QStringLiteral("sound%1").arg(number));
     }
     // Any sound: a 10 ms window louder than near silence after 50 ms of near silence.
     constexpr qsizetype kWindow = 441;
@@ -45,7 +46,8 @@ int main(int argc, char **argv) {
     for (qsizetype w = 0; (w + 1) * kWindow <= samples; ++w) {
         int peak = 0;
         for (qsizetype i = w * kWindow; i < (w + 1) * kWindow; ++i)
-            peak = std::max(peak, std::abs(int(qFromLittleEndian<std::int16_t>(recording.constData() + 2 * i))));
+            peak =
+                std::max(peak, std::abs(int(qFromLittleEndian<std::int16_t>(recording.constData() + 2 * i))));
         if (peak > 300) {
             if (quiet >= 5) events.emplace(w * kWindow, QStringLiteral("(a sound begins)"));
             quiet = 0;

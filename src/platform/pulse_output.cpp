@@ -3,7 +3,6 @@
 // is simply dropped, and the next one connects afresh once the server is back.
 #include <cstring>
 #include <memory>
-
 #include <pulse/pulseaudio.h>
 
 #include "platform/qt_sound.h"
@@ -130,7 +129,8 @@ private:
 
     static void streamChanged(pa_stream *stream, void *self) {
         const pa_stream_state_t state = pa_stream_get_state(stream);
-        if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) static_cast<PulseOutput *>(self)->fail();
+        if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
+            static_cast<PulseOutput *>(self)->fail();
     }
 
     static void writable(pa_stream *stream, std::size_t bytes, void *self) {
@@ -163,9 +163,9 @@ private:
     pa_context *context_ = nullptr;
     pa_stream *stream_ = nullptr;
     PcmSource *source_ = nullptr;
-    bool running_ = false;  // the loop's thread runs
-    bool corked_ = true;    // the stream rests (it starts so)
-    bool reported_ = false; // the failure was told
+    bool running_ = false;                     // the loop's thread runs
+    bool corked_ = true;                       // the stream rests (it starts so)
+    bool reported_ = false;                    // the failure was told
     std::size_t lead_ = bytesFor(kWakeLeadMs); // silence still to go ahead of the sound
 };
 

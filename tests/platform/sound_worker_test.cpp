@@ -2,12 +2,12 @@
 // stream would, and what the one open stream is fed.
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QtEndian>
-#include <limits>
 
 #include "platform/qt_sound.h"
 #include "platform/wave.h"
@@ -168,7 +168,8 @@ TEST_F(SoundWorkerTest, AFailedOutputEndsItsSoundAndTheNextSoundGetsANewOneHowev
     EXPECT_FALSE(streams.back()->open);
     for (int round = 0; round < 3; ++round) {
         for (const bool onStart : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "round " << round << (onStart ? ", as it starts" : ", a moment later"));
+            SCOPED_TRACE(testing::Message()
+                         << "round " << round << (onStart ? ", as it starts" : ", a moment later"));
             nextFailsOnStart = onStart;
             worker.play(countingSound(500), true);
             Stream &failed = *streams.back();
@@ -211,7 +212,7 @@ TEST_F(SoundWorkerTest, EachSoundCutsTheOneBeforeOffAndALateFailureOfThatOneLeav
     worker.play(countingSound(800), false);
     Stream &first = *streams.back();
     first.pull(100);
-    first.fail();                          // its end is still pending...
+    first.fail();                           // its end is still pending...
     worker.play(countingSound(200), false); // ...when the next sound comes
     Stream &second = *streams.back();
     EXPECT_FALSE(first.open) << "two sounds at a time";

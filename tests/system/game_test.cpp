@@ -26,8 +26,8 @@
 
 using tarvos::platform::IniSettingsStore;
 using tarvos::systemtest::env;
-using tarvos::systemtest::runTool;
 using tarvos::systemtest::millisecondsOf;
+using tarvos::systemtest::runTool;
 using tarvos::systemtest::SoundServer;
 using tarvos::systemtest::startGame;
 
@@ -45,7 +45,7 @@ protected:
         if (display.isEmpty()) GTEST_SKIP() << "TARVOS_TEST_XVFB_DISPLAY names no X display for the game";
         ASSERT_TRUE(home.isValid());
         qputenv("DISPLAY", display.toLocal8Bit()); // for the X tools this test runs
-        window = startGame(game, program, display, home.path(), gameEnvironment);
+        window = startGame(game, program, display, home.path(), gameEnvironment, atOnce);
         ASSERT_FALSE(window.isEmpty()) << "the game showed no window";
     }
     void TearDown() override {
@@ -126,6 +126,7 @@ protected:
     QTemporaryDir home;
     QString program = TARVOS_GAME_EXECUTABLE;
     QProcessEnvironment gameEnvironment; // what the game gets beside the test's own home and seed
+    bool atOnce = false;                 // the test goes on as soon as the window shows
     QProcess game;
     QString window; // X window id of the game window
 };
@@ -405,11 +406,13 @@ protected:
         ASSERT_GE(QFileInfo(recordingFile.fileName()).size(), 44100 / 5) << "the monitor records nothing";
         ASSERT_TRUE(writeSettings(
             "tarvos.ini",
-            {{"player1", {{"soundonoff", "-1"}, {"machinepay", "5"}, {"reelspeed", "1"}, {"bank", "1000"}}}}));
+            {{"player1",
+              {{"soundonoff", "-1"}, {"machinepay", "5"}, {"reelspeed", "1"}, {"bank", "1000"}}}}));
         gameEnvironment.insert("PULSE_SERVER", sound.address());
         gameEnvironment.insert("TARVOS_SEED", "3");
         // Another build of the game can be checked the same way.
         program = qEnvironmentVariable("TARVOS_TEST_GAME", TARVOS_GAME_EXECUTABLE);
+        atOnce = true;
         GameUnderX::SetUp();
     }
     void TearDown() override {
@@ -443,14 +446,21 @@ TEST_F(GameWithSoundOn, AGameStartedAsSoonAsTheWindowShowsSoundsLikeAnyLaterOne)
     EXPECT_EQ(start.size(), 1u) << "the start sound began " << millisecondsOf(start);
     // Each reel stop's click, or the landing sound that takes its place on a reel showing a scatter
     // or a wild (here reel 3).
-    std::vector<qsizetype> stops = startsOf(125, recording);
-    for (int landing = 118; landing <= 122; ++landing)
-        for (const qsizetype at : startsOf(landing, recording))
-            stops.push_back(at);
-    std::sort(stops.begin(), stops.end());
-    EXPECT_EQ(stops.size(), 5u) << "reel stops heard from their start " << millisecondsOf(stops);
+    std::size_t stops = 0;
+    std::string heard;
+    for (const int stop : {125, 118, 119, 120, 121, 122}) {
+        const auto starts = startsOf(stop, recording);
+        stops += starts.size();
+        if (!starts.empty()) heard += "sound" + std::to_string(stop) + ": " + millisecondsOf(starts);
+    }
+    EXPECT_EQ(stops, 5u) << "reel stops heard from their start: " << heard;
     const auto jingle = startsOf(101, recording);
     EXPECT_EQ(jingle.size(), 1u) << "the jingle began " << millisecondsOf(jingle);
+    if (HasFailure()) {
+        // Kept for a closer look (tarvos-sound-onsets reads it).
+        QFile::remove(QDir::temp().filePath("tarvos-first-game.raw"));
+        QFile::copy(recordingFile.fileName(), QDir::temp().filePath("tarvos-first-game.raw"));
+    }
 }
 
 } // namespace

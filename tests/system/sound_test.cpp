@@ -19,8 +19,8 @@
 
 using tarvos::platform::QtSoundPlayer;
 using tarvos::systemtest::env;
-using tarvos::systemtest::runTool;
 using tarvos::systemtest::millisecondsOf;
+using tarvos::systemtest::runTool;
 using tarvos::systemtest::SoundServer;
 using tarvos::systemtest::startsOf;
 
@@ -298,7 +298,8 @@ TEST_F(SoundOnTheSink, EverySoundIsHeardFromItsFirstSampleOnAFreshOrRestingStrea
     player.play(atOnce, false);
     player.play(rested, false); // a click and its landing sound, asked for together
     run(1000);
-    for (const auto &[name, wav, times] : {std::tuple{"the first sound", first, 1u}, {"the rested one", rested, 2u},
+    for (const auto &[name, wav, times] : {std::tuple{"the first sound", first, 1u},
+                                           {"the rested one", rested, 2u},
                                            {"the next one", next, 1u}}) {
         const auto starts = startsOf(tarvos::platform::toOutputPcm(wav), recording);
         EXPECT_EQ(starts.size(), times) << name << " was heard from its start " << millisecondsOf(starts);
@@ -450,7 +451,8 @@ TEST_F(SoundAcrossAServerRestart, ASoundAskedForRightAfterTheServerIsBackIsHeard
     player.play(tone(882, 600, 11025, 8), false);
     run(2000);
     const Heard heardNow = heard(windows(), 18);
-    EXPECT_GE(heardNow.windows, 600 / kWindowMs - 3) << "the sound sounded in " << heardNow.windows << " windows";
+    EXPECT_GE(heardNow.windows, 600 / kWindowMs - 3)
+        << "the sound sounded in " << heardNow.windows << " windows";
 }
 
 } // namespace

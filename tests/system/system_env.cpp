@@ -1,12 +1,13 @@
 #include "system_env.h"
 
+#include <cstdint>
+#include <cstdlib>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <QtEndian>
-#include <cstdint>
-#include <cstdlib>
 
 namespace tarvos::systemtest {
 
@@ -26,7 +27,7 @@ QString runTool(const QString &program, const QStringList &arguments, int timeou
 }
 
 QString startGame(QProcess &game, const QString &program, const QString &display, const QString &home,
-                  const QProcessEnvironment &extra) {
+                  const QProcessEnvironment &extra, bool atOnce) {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.remove("QT_QPA_PLATFORM"); // the other tests run offscreen; the game runs on the display
     e.insert("DISPLAY", display);
@@ -43,15 +44,16 @@ QString startGame(QProcess &game, const QString &program, const QString &display
     game.setProcessChannelMode(QProcess::ForwardedChannels);
     game.start(program, {});
     if (!game.waitForStarted(10000)) return {};
-    // Asked again and again rather than with --sync, which looks only every half second: a test can
-    // then act as soon as the window shows, as a quick player does.
+    const QStringList search = {"search", "--onlyvisible", "--pid", QString::number(game.processId())};
+    if (!atOnce)
+        return runTool("xdotool", QStringList{"--sync"} + search, 30000)
+            .split('\n', Qt::SkipEmptyParts)
+            .value(0);
+    // Asked again and again rather than with --sync, which looks only every half second.
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 30000 && game.state() == QProcess::Running) {
-        const QString window =
-            runTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(game.processId())})
-                .split('\n', Qt::SkipEmptyParts)
-                .value(0);
+        const QString window = runTool("xdotool", search).split('\n', Qt::SkipEmptyParts).value(0);
         if (!window.isEmpty()) return window;
         QThread::msleep(10);
     }
@@ -94,11 +96,11 @@ bool SoundServer::start() {
         e.insert(name, folder_.path());
     daemon_.setProcessEnvironment(e);
     daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    daemon_.start("pulseaudio",
-                  {"--daemonize=no", "--system=false", "--exit-idle-time=-1", "--disallow-exit",
-                   "--use-pid-file=false", "-n",
-                   "--load=module-native-protocol-unix socket=" + folder_.filePath("native") + " auth-anonymous=1",
-                   "--load=module-null-sink sink_name=" + sink_ + " rate=44100 channels=1"});
+    daemon_.start("pulseaudio", {"--daemonize=no", "--system=false", "--exit-idle-time=-1", "--disallow-exit",
+                                 "--use-pid-file=false", "-n",
+                                 "--load=module-native-protocol-unix socket=" + folder_.filePath("native") +
+                                     " auth-anonymous=1",
+                                 "--load=module-null-sink sink_name=" + sink_ + " rate=44100 channels=1"});
     if (!daemon_.waitForStarted(5000)) return false;
     for (int i = 0; i < 100; ++i) {
         if (!runTool("pactl", {"--server=" + address(), "info"}).isEmpty()) return true;

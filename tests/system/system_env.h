@@ -1,13 +1,14 @@
 // What the system tests are given by their environment, and small helpers to run the tools.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <string>
-#include <vector>
 
 namespace tarvos::systemtest {
 
@@ -18,9 +19,10 @@ QString runTool(const QString &program, const QStringList &arguments, int timeou
 
 // Starts the game `program` on `display` with a home folder of its own (HOME, its config folder below
 // it, no sound server) and TARVOS_SEED 1, each overridden by `extra`, and returns the X id of its window
-// once it is visible; empty when it showed none.
+// once it is visible (atOnce: within 10 ms, as a quick player sees it, though it may not be painted
+// yet); empty when it showed none.
 QString startGame(QProcess &game, const QString &program, const QString &display, const QString &home,
-                  const QProcessEnvironment &extra = {});
+                  const QProcessEnvironment &extra = {}, bool atOnce = false);
 
 // Where the first 10 ms of pcm begin in recording (both 16-bit mono at 44100 Hz). A null sink plays a
 // stream of its own format unchanged, so a sound heard from its start is found sample for sample.
