@@ -44,16 +44,17 @@ QString startGame(QProcess &game, const QString &program, const QString &display
     game.setProcessChannelMode(QProcess::ForwardedChannels);
     game.start(program, {});
     if (!game.waitForStarted(10000)) return {};
-    const QStringList search = {"search", "--onlyvisible", "--pid", QString::number(game.processId())};
+    const QStringList search = {"--onlyvisible", "--pid", QString::number(game.processId())};
     if (!atOnce)
-        return runTool("xdotool", QStringList{"--sync"} + search, 30000)
+        return runTool("xdotool", QStringList{"search", "--sync"} + search, 30000)
             .split('\n', Qt::SkipEmptyParts)
             .value(0);
     // Asked again and again rather than with --sync, which looks only every half second.
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 30000 && game.state() == QProcess::Running) {
-        const QString window = runTool("xdotool", search).split('\n', Qt::SkipEmptyParts).value(0);
+        const QString window =
+            runTool("xdotool", QStringList{"search"} + search).split('\n', Qt::SkipEmptyParts).value(0);
         if (!window.isEmpty()) return window;
         QThread::msleep(10);
     }
