@@ -12,9 +12,9 @@ namespace tarvos::platform {
 
 namespace {
 
-// What the stream holds ahead of the sound that is heard: how long the feed may be held up before
-// the stream runs dry. A new sound does not wait behind it: what the stream holds of the sound before
-// is dropped.
+// What the stream holds ahead of what is heard: how long the feed may be held up before the stream
+// runs dry, and how late at most a new sound starts on a running stream (it follows what the stream
+// holds of the sound before).
 constexpr int kBufferMs = 100;
 // Silence fed after a sound has played out before the stream rests (corked, so neither the server nor
 // the game does any work for it). It only keeps a burst of sounds on a running stream.
@@ -71,13 +71,16 @@ public:
         if (!running_) return change();
         pa_threaded_mainloop_lock(loop_);
         change();
-        if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY) {
-            // What the stream holds is dropped (and what the server has taken of it, as far as it can
-            // take it back); the server then asks for the new sound at once.
+        if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY && corked_) {
+            // A resting stream holds only the silence after the last sound: it is dropped, and the
+            // server asks for the new sound at once. A running stream is not flushed: the server would
+            // take back what it has already mixed of it, and under load the start of the new sound was
+            // then lost now and then (a reel stop's click in 1 of 10 recorded first games); behind at
+            // most kBufferMs of the sound before, the new one is heard whole.
             unref(pa_stream_flush(stream_, nullptr, nullptr));
-            if (corked_) lead_ = bytesFor(kWakeLeadMs);
-            restIfDone();
+            lead_ = bytesFor(kWakeLeadMs);
         }
+        if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY) restIfDone();
         pa_threaded_mainloop_unlock(loop_);
     }
 

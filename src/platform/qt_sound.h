@@ -50,7 +50,7 @@ public:
     // never runs dry.
     virtual void start(PcmSource &source) = 0;
     // Runs change, which gives the source a new sound, while the stream takes nothing from the source,
-    // and drops what the stream holds of the sound before, so that the new one is heard at once.
+    // and wakes the stream if it rests.
     virtual void replaceSound(const std::function<void()> &change) { change(); }
     // Told once when the stream has failed for good (the server is gone, or refused the stream);
     // possibly from inside start(), and from any thread.

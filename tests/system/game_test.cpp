@@ -446,14 +446,18 @@ TEST_F(GameWithSoundOn, AGameStartedAsSoonAsTheWindowShowsSoundsLikeAnyLaterOne)
     EXPECT_EQ(start.size(), 1u) << "the start sound began " << millisecondsOf(start);
     // Each reel stop's click, or the landing sound that takes its place on a reel showing a scatter
     // or a wild (here reel 3).
-    std::size_t stops = 0;
+    // (A click and its landing sound asked for together may both show their start: one reel stop.)
+    std::vector<qsizetype> stops;
     std::string heard;
     for (const int stop : {125, 118, 119, 120, 121, 122}) {
         const auto starts = startsOf(stop, recording);
-        stops += starts.size();
+        stops.insert(stops.end(), starts.begin(), starts.end());
         if (!starts.empty()) heard += "sound" + std::to_string(stop) + ": " + millisecondsOf(starts);
     }
-    EXPECT_EQ(stops, 5u) << "reel stops heard from their start: " << heard;
+    std::sort(stops.begin(), stops.end());
+    const auto together = [](qsizetype a, qsizetype b) { return b - a < 44100 / 40; };
+    stops.erase(std::unique(stops.begin(), stops.end(), together), stops.end());
+    EXPECT_EQ(stops.size(), 5u) << "reel stops heard from their start: " << heard;
     const auto jingle = startsOf(101, recording);
     EXPECT_EQ(jingle.size(), 1u) << "the jingle began " << millisecondsOf(jingle);
     if (HasFailure()) {

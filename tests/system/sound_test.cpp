@@ -390,6 +390,7 @@ protected:
             GTEST_SKIP() << "TARVOS_TEST_PULSE_SINK names no PulseAudio null sink to record";
         sink = own.sink();
         server = own.address();
+        hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
         previousServer = qgetenv("PULSE_SERVER");
         qputenv("PULSE_SERVER", server.toLocal8Bit());
         app = std::make_unique<QCoreApplication>(argc, argv);
@@ -399,10 +400,14 @@ protected:
     void TearDown() override {
         SoundOnTheSink::TearDown();
         own.end();
-        qputenv("PULSE_SERVER", previousServer);
+        if (hadServer)
+            qputenv("PULSE_SERVER", previousServer);
+        else
+            qunsetenv("PULSE_SERVER");
     }
 
     SoundServer own;
+    bool hadServer = false;
     QByteArray previousServer;
 };
 
@@ -448,11 +453,11 @@ TEST_F(SoundAcrossAServerRestart, ASoundAskedForRightAfterTheServerIsBackIsHeard
     run(500);
     ASSERT_TRUE(own.start()) << "the server did not start again";
     startRecording();
-    player.play(tone(882, 600, 11025, 8), false);
+    const QByteArray sound = tone(882, 600, 11025, 8, true);
+    player.play(sound, false);
     run(2000);
-    const Heard heardNow = heard(windows(), 18);
-    EXPECT_GE(heardNow.windows, 600 / kWindowMs - 3)
-        << "the sound sounded in " << heardNow.windows << " windows";
+    const auto starts = startsOf(tarvos::platform::toOutputPcm(sound), recording);
+    EXPECT_EQ(starts.size(), 1u) << "the sound was heard from its start " << millisecondsOf(starts);
 }
 
 } // namespace
