@@ -398,7 +398,7 @@ protected:
         recorder.start("parec", {"--server=" + sound.address(), "--device=" + sound.sink() + ".monitor",
                                  "--format=s16le", "--rate=44100", "--channels=1", "--latency-msec=10"});
         ASSERT_TRUE(recorder.waitForStarted(5000));
-        // The monitor of the null sink delivers silence at once; the game starts once it flows.
+        // The monitor of the null sink delivers silence at once; the game starts once 0.1 s of it came.
         QElapsedTimer waited;
         waited.start();
         while (QFileInfo(recordingFile.fileName()).size() < 44100 / 5 && waited.elapsed() < 5000)
@@ -445,8 +445,8 @@ TEST_F(GameWithSoundOn, AGameStartedAsSoonAsTheWindowShowsSoundsLikeAnyLaterOne)
     const auto start = startsOf(126, recording);
     EXPECT_EQ(start.size(), 1u) << "the start sound began " << millisecondsOf(start);
     // Each reel stop's click, or the landing sound that takes its place on a reel showing a scatter
-    // or a wild (here reel 3).
-    // (A click and its landing sound asked for together may both show their start: one reel stop.)
+    // or a wild (here reel 3); a click and its landing sound asked for together may both show their
+    // start, and count as one reel stop.
     std::vector<qsizetype> stops;
     std::string heard;
     for (const int stop : {125, 118, 119, 120, 121, 122}) {
