@@ -9,11 +9,11 @@ BUILD_DIR="${TARVOS_BUILD_DIR:-$ROOT/build}"
 PACKAGES=(
     # build
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libxrandr-dev libx11-dev libxcb1-dev
+    qt6-base-dev qt6-base-dev-tools libpulse-dev libxrandr-dev libx11-dev libxcb1-dev
     libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
     # run: the X11 platform plugin, sound through PulseAudio, the fonts the window is drawn with, the
     # desktop's opener of web addresses
-    qt6-qpa-plugins libqt6multimedia6 libpulse0 fonts-liberation fonts-comic-neue fonts-dejavu-core
+    qt6-qpa-plugins libpulse0 fonts-liberation fonts-comic-neue fonts-dejavu-core
     xdg-utils
     # tests and CI: a virtual X display, a sound server with a null sink, an X server that switches
     # modes, and the tools that drive and inspect them

@@ -254,8 +254,7 @@ int main(int argc, char **argv) {
             }
         }
     }
-    // Ends as the game does, without the exit handlers, in which Qt Multimedia 6.4 now and then aborts
-    // while tearing down its sound server connection.
+    // Ends as the game does, without the exit handlers.
     std::fflush(nullptr);
     std::_Exit(status);
 }

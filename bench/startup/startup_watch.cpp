@@ -8,12 +8,14 @@
 // all from the moment before exec. The process is then asked to end (SIGTERM, as a logout or kill does)
 // and its peak memory (maximum resident set) is taken from the kernel when it is reaped.
 //
-// Usage: tarvos-startup-bench [-n RUNS] [--warmup N] [--settle] [--timeout SECONDS]
+// Usage: tarvos-startup-bench [-n RUNS] [--warmup N] [--settle] [--sound-on] [--timeout SECONDS]
 //            NAME=COMMAND [NAME=COMMAND ...]
 // COMMAND is split at blanks. The commands run in turn (A B A B ...), so a drift of the machine's speed
 // touches all alike; the figures of each are printed as min / median / max, and every command's medians
 // as a ratio to the first command's. Each command gets a settings folder of its own (XDG_CONFIG_HOME,
-// HOME) that lives for the whole call, so from the second run on it starts on a stored profile.
+// HOME) that lives for the whole call, so from the second run on it starts on a stored profile. With
+// --sound-on that folder holds, from the first run on, a profile of the game with sound on, so the game
+// plays its start sound on the sound server of the environment (PULSE_SERVER).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -66,6 +68,7 @@ struct Options {
     int runs = 10;
     int warmup = 1;
     bool settle = false;
+    bool soundOn = false;
     double timeoutS = 30;
     std::vector<Command> commands;
 };
@@ -73,7 +76,7 @@ struct Options {
 [[noreturn]] void usage(const char *why) {
     std::fprintf(stderr,
                  "tarvos-startup-bench: %s\nusage: tarvos-startup-bench [-n RUNS] [--warmup N] [--settle] "
-                 "[--timeout SECONDS] NAME=COMMAND [NAME=COMMAND ...]\n",
+                 "[--sound-on] [--timeout SECONDS] NAME=COMMAND [NAME=COMMAND ...]\n",
                  why);
     std::exit(2);
 }
@@ -92,6 +95,8 @@ Options parse(int argc, char **argv) {
             o.warmup = std::atoi(value().c_str());
         } else if (a == "--settle") {
             o.settle = true;
+        } else if (a == "--sound-on") {
+            o.soundOn = true;
         } else if (a == "--timeout") {
             o.timeoutS = std::atof(value().c_str());
         } else if (const auto eq = a.find('='); eq != std::string::npos && eq > 0) {
@@ -276,6 +281,15 @@ int main(int argc, char **argv) {
             return 1;
         }
         c.home = folder;
+        if (options.soundOn) {
+            std::FILE *ini = std::fopen((c.home + "/tarvos.ini").c_str(), "w");
+            if (!ini) {
+                std::perror("tarvos.ini");
+                return 1;
+            }
+            std::fputs("[player1]\nsoundonoff=-1\n", ini);
+            std::fclose(ini);
+        }
     }
     Watcher watcher;
     std::vector<std::vector<Run>> runs(options.commands.size());

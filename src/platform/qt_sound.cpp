@@ -4,79 +4,29 @@
 #include <cstring>
 #include <limits>
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QMediaDevices>
-
 #include "platform/wave.h"
 
 namespace tarvos::platform {
 
 namespace {
 
-// Output buffered ahead. A new sound is heard once the stream has played what it holds of the one
-// before (or of the silence), so this is also how late a sound starts; and it is how long the feed
-// may be held up before the stream runs dry.
-constexpr int kBufferMs = 100;
 // Converted sounds kept for the next play of the same image (the game has 27 of them).
 constexpr qsizetype kCacheBytes = 48 * 1024 * 1024;
 
-class QtSoundOutput final : public SoundOutput {
-public:
-    QtSoundOutput(const QAudioDevice &device, const QAudioFormat &format)
-        : sink_(new QAudioSink(device, format)), channels_(format.channelCount()) {
-        sink_->setBufferSize(format.bytesForDuration(kBufferMs * 1000));
-        // The sink is the context, so a change still queued when the sink goes is dropped with it.
-        QObject::connect(sink_, &QAudioSink::stateChanged, sink_, [this](QAudio::State state) {
-            if (stateChanged) stateChanged(state, sink_->error());
-        });
-    }
-    ~QtSoundOutput() override {
-        // Silent at once, but deleted later: the sink's destructor lets the thread's events run, and a
-        // play waiting among them would start inside this one and be overtaken by it.
-        sink_->disconnect();
-        sink_->stop();
-        sink_->deleteLater();
-    }
-    int channels() const override { return channels_; }
-    void start(QIODevice &source) override { sink_->start(&source); }
-
-private:
-    QAudioSink *sink_;
-    int channels_;
-};
-
-QByteArray toStereo(const QByteArray &mono) {
-    QByteArray stereo(mono.size() * 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i + 1 < mono.size(); i += 2) {
-        std::memcpy(stereo.data() + 2 * i, mono.constData() + i, 2);
-        std::memcpy(stereo.data() + 2 * i + 2, mono.constData() + i, 2);
-    }
-    return stereo;
-}
-
 } // namespace
-
-SoundOutputFactory defaultSoundOutputs() {
-    return []() -> std::unique_ptr<SoundOutput> {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) return nullptr;
-        QAudioFormat format;
-        format.setSampleRate(kOutputSampleRate);
-        format.setSampleFormat(QAudioFormat::Int16);
-        format.setChannelCount(1);
-        if (!device.isFormatSupported(format)) format.setChannelCount(2);
-        if (!device.isFormatSupported(format)) return nullptr;
-        return std::make_unique<QtSoundOutput>(device, format);
-    };
-}
 
 void PcmSource::setSound(QByteArray pcm, bool loop) {
     const QMutexLocker lock(&mutex_);
+    // No sound: the output may rest at once, nothing of one is left to play out.
+    silenceRead_ = pcm.isEmpty() ? std::numeric_limits<qint64>::max() : 0;
     pcm_ = std::move(pcm);
     loop_ = loop;
     position_ = 0;
+}
+
+qint64 PcmSource::silenceRead() const {
+    const QMutexLocker lock(&mutex_);
+    return silenceRead_;
 }
 
 qint64 PcmSource::bytesAvailable() const {
@@ -98,6 +48,7 @@ qint64 PcmSource::readData(char *data, qint64 maxSize) {
         done += n;
     }
     std::memset(data + done, 0, static_cast<std::size_t>(maxSize - done));
+    if (silenceRead_ < std::numeric_limits<qint64>::max()) silenceRead_ += maxSize - done;
     return maxSize;
 }
 
@@ -107,44 +58,51 @@ SoundWorker::~SoundWorker() {
     release();
 }
 
-void SoundWorker::play(const QByteArray &wav, bool loop) {
-    if (failed_) release();
-    const QByteArray pcm = converted(wav);
-    if (pcm.isEmpty()) {
-        source_.silence();
-        return;
-    }
-    const bool opening = !output_;
-    if (opening && !(output_ = openOutput())) return;
-    // The source is set before a new stream starts pulling, so its first samples are the sound's.
-    source_.setSound(output_->channels() == 1 ? pcm : toStereo(pcm), loop);
-    if (opening) {
-        // Unbuffered: a read-ahead of the device would hold samples of the sound before.
-        source_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        output_->start(source_);
-    }
+void SoundWorker::prepare() {
+    if (!output_) openOutput();
 }
 
-std::unique_ptr<SoundOutput> SoundWorker::openOutput() {
-    std::unique_ptr<SoundOutput> output = outputs_();
-    if (!output) return nullptr;
+void SoundWorker::play(const QByteArray &wav, bool loop) {
+    if (output_ && failed_ == opened_) release();
+    const QByteArray pcm = converted(wav);
+    if (pcm.isEmpty()) {
+        // Silence, and the end of the sound before.
+        if (output_)
+            output_->replaceSound([this] { source_.silence(); });
+        else
+            source_.silence();
+        return;
+    }
+    if (output_) {
+        output_->replaceSound([&] { source_.setSound(pcm, loop); });
+        return;
+    }
+    // No output since the last failure (or none at all): a new one, which takes the sound from its
+    // first sample on once the server has it.
+    source_.setSound(pcm, loop);
+    openOutput();
+}
+
+bool SoundWorker::openOutput() {
+    output_ = outputs_();
+    if (!output_) return false;
     const unsigned opened = ++opened_;
-    output->stateChanged = [this, opened](QAudio::State state, QAudio::Error error) {
-        // Idle is no end, with an underrun or without: an output that ran dry because the machine or
-        // the server held it up goes on where it was once it is fed again. Only an output that
-        // stopped on a failure is given up; the next sound then opens a new one.
-        if (state != QAudio::StoppedState || error == QAudio::NoError || error == QAudio::UnderrunError)
-            return;
-        failed_ = true;
-        // Not inside the output's own signal, and not if a newer output has taken its place meanwhile.
+    output_->failed = [this, opened] {
+        // From the output's own thread, or from inside its start: the output is given up here, on
+        // the worker's thread, unless a newer output has taken its place meanwhile. Until then a
+        // sound asked for opens a new one.
+        failed_ = opened;
         QMetaObject::invokeMethod(
             this,
             [this, opened] {
-                if (opened_ == opened) release();
+                if (opened_ == opened && output_) release();
             },
             Qt::QueuedConnection);
     };
-    return output;
+    // Unbuffered: a read-ahead of the device would hold samples of the sound before.
+    source_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    output_->start(source_);
+    return true;
 }
 
 void SoundWorker::stop() {
@@ -153,7 +111,6 @@ void SoundWorker::stop() {
 
 void SoundWorker::release() {
     output_.reset();
-    failed_ = false;
     source_.close();
     source_.silence();
 }
@@ -183,6 +140,9 @@ QtSoundPlayer::QtSoundPlayer() : worker_(new SoundWorker(defaultSoundOutputs()))
     worker_->moveToThread(&thread_);
     QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     thread_.start();
+    // Connected while the window is built, so that the first sound is heard like any later one.
+    QMetaObject::invokeMethod(
+        worker_, [w = worker_] { w->prepare(); }, Qt::QueuedConnection);
 }
 
 QtSoundPlayer::~QtSoundPlayer() {

@@ -2,11 +2,12 @@
 // game's waits that hold the window never starve the output. One sound at a time.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <limits>
 #include <list>
 #include <memory>
 
-#include <QAudio>
 #include <QIODevice>
 #include <QMutex>
 #include <QThread>
@@ -15,25 +16,6 @@
 
 namespace tarvos::platform {
 
-// One stream to the sound device. The player opens it for its first sound and keeps it, fed with
-// silence between sounds, until the stream reports a failure; tests put one of their own in its place.
-class SoundOutput {
-public:
-    virtual ~SoundOutput() = default;
-    // Samples a frame takes: 1, or 2 when the device plays no mono (the sound is then doubled).
-    virtual int channels() const = 0;
-    // Starts pulling 16-bit samples at kOutputSampleRate from source, which outlives the stream and
-    // never runs dry.
-    virtual void start(QIODevice &source) = 0;
-    // Told each change of the stream's state, with the error the stream reports with it; possibly
-    // from inside start().
-    std::function<void(QAudio::State, QAudio::Error)> stateChanged;
-};
-
-// A stream on the default device, or none when no device plays our format.
-using SoundOutputFactory = std::function<std::unique_ptr<SoundOutput>()>;
-SoundOutputFactory defaultSoundOutputs();
-
 // The samples of the sound that plays, read by the output; a looped sound wraps around without a gap,
 // and silence follows a sound that has played out. A new sound takes the place of the old one at the
 // next read.
@@ -41,6 +23,9 @@ class PcmSource final : public QIODevice {
 public:
     void setSound(QByteArray pcm, bool loop);
     void silence() { setSound({}, false); }
+    // Bytes of silence read since the last sound ran out; the most there is when no sound was set
+    // since the last silence().
+    qint64 silenceRead() const;
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override;
 
@@ -49,11 +34,32 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    mutable QMutex mutex_; // the output may read on a thread of its own
+    mutable QMutex mutex_; // the output reads on a thread of its own
     QByteArray pcm_;
     bool loop_ = false;
     qint64 position_ = 0;
+    qint64 silenceRead_ = std::numeric_limits<qint64>::max(); // see silenceRead()
 };
+
+// One stream to the sound server. The player opens it at start and keeps it until the stream reports a
+// failure; tests put one of their own in its place.
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    // Starts taking 16-bit mono samples at kOutputSampleRate from source, which outlives the stream and
+    // never runs dry.
+    virtual void start(PcmSource &source) = 0;
+    // Runs change, which gives the source a new sound, while the stream takes nothing from the source,
+    // and wakes the stream if it rests.
+    virtual void replaceSound(const std::function<void()> &change) { change(); }
+    // Told once when the stream has failed for good (the server is gone, or refused the stream);
+    // possibly from inside start(), and from any thread.
+    std::function<void()> failed;
+};
+
+// A stream to the sound server, or none when the platform has no sound.
+using SoundOutputFactory = std::function<std::unique_ptr<SoundOutput>()>;
+SoundOutputFactory defaultSoundOutputs();
 
 // Plays one sound at a time, all on one output that it keeps open: a new stream takes a while before
 // it is heard, and a sound cut off by the next one within that time would never be heard at all. All
@@ -63,6 +69,8 @@ public:
     explicit SoundWorker(SoundOutputFactory outputs);
     ~SoundWorker() override;
 
+    // Opens the output ahead of the first sound, so that the first sound is heard like any later one.
+    void prepare();
     // Cuts off the sound before and starts this one. An image that cannot be played is silence.
     void play(const QByteArray &wav, bool loop);
     void stop();
@@ -73,14 +81,15 @@ private:
         QByteArray pcm;
     };
     QByteArray converted(const QByteArray &wav);
-    // A new stream, wired to give itself up when it reports a failure; null when there is no device.
-    std::unique_ptr<SoundOutput> openOutput();
+    // Opens a new stream on source_, wired to give itself up when it reports a failure; false when
+    // there is no sound output.
+    bool openOutput();
     void release();
 
     SoundOutputFactory outputs_;
-    std::unique_ptr<SoundOutput> output_; // open from the first sound on, until it fails
-    unsigned opened_ = 0;                 // counts the outputs opened
-    bool failed_ = false;                 // output_ has reported a failure; its release is pending
+    std::unique_ptr<SoundOutput> output_; // open from the start on, until it fails
+    unsigned opened_ = 0;                 // counts the outputs opened; the newest is output_
+    std::atomic<unsigned> failed_{0};     // the number of the last output that reported a failure
     PcmSource source_;
     std::list<Cached> cache_; // most recently played first
     qsizetype cachedBytes_ = 0;
@@ -88,6 +97,7 @@ private:
 
 class QtSoundPlayer final : public SoundPlayer {
 public:
+    // Starts the sound thread, which connects to the sound server in the background.
     QtSoundPlayer();
     ~QtSoundPlayer() override;
     QtSoundPlayer(const QtSoundPlayer &) = delete;
@@ -98,7 +108,7 @@ public:
     void stop() override;
 
 private:
-    QThread thread_;      // runs the output and its feed
+    QThread thread_;      // runs the worker
     SoundWorker *worker_; // lives on thread_
 };
 

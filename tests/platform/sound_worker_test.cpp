@@ -1,7 +1,8 @@
-// The sound player's handling of its output, on outputs whose state changes the test feeds: what a real
-// stream reports when it runs dry, plays out, or fails, and what the one open stream is fed.
+// The sound player's handling of its output, on outputs whose failures the test reports as a real
+// stream would, and what the one open stream is fed.
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/wave.h"
 
 using tarvos::platform::kOutputSampleRate;
+using tarvos::platform::PcmSource;
 using tarvos::platform::SoundOutput;
 using tarvos::platform::SoundWorker;
 
@@ -20,12 +22,13 @@ namespace {
 // What the test sees of one output the worker opened.
 struct Stream {
     bool open = true;
-    QIODevice *source = nullptr;
+    PcmSource *source = nullptr;
     SoundOutput *output = nullptr;
-    QAudio::Error failOnStart = QAudio::NoError; // reported from inside start(), as a stream that cannot open
+    bool failOnStart = false; // reported from inside start(), as a stream that finds no server
+    int replaced = 0;         // sounds handed over while the stream was open
 
-    // Reports a change of state, as the device would.
-    void report(QAudio::State state, QAudio::Error error) { output->stateChanged(state, error); }
+    // Reports the stream's failure, as a lost server would.
+    void fail() { output->failed(); }
     // Takes up to n samples from the sound, as the device pulls them.
     std::vector<int> pull(int n) {
         QByteArray bytes = source->read(2 * n);
@@ -42,10 +45,13 @@ public:
         stream_->output = this;
     }
     ~FakeOutput() override { stream_->open = false; }
-    int channels() const override { return 1; }
-    void start(QIODevice &source) override {
+    void start(PcmSource &source) override {
         stream_->source = &source;
-        if (stream_->failOnStart != QAudio::NoError) stateChanged(QAudio::StoppedState, stream_->failOnStart);
+        if (stream_->failOnStart) failed();
+    }
+    void replaceSound(const std::function<void()> &change) override {
+        ++stream_->replaced;
+        change();
     }
 
 private:
@@ -97,7 +103,7 @@ protected:
     static void settle() { QCoreApplication::processEvents(); }
 
     std::vector<std::shared_ptr<Stream>> streams; // every output opened, in order
-    QAudio::Error nextFailsOnStart = QAudio::NoError;
+    bool nextFailsOnStart = false;
     SoundWorker worker{[this]() -> std::unique_ptr<SoundOutput> {
         streams.push_back(std::make_shared<Stream>());
         streams.back()->failOnStart = nextFailsOnStart;
@@ -105,67 +111,83 @@ protected:
     }};
 };
 
-TEST_F(SoundWorkerTest, ASoundRunsOnThroughEveryChangeThatIsNotAFailure) {
-    // Between the pulls: what a stream reports when the machine or the server held its feed up, when
-    // it has taken the whole sound and plays out what it holds, and when it is fed again.
-    struct Change {
-        QAudio::State state;
-        QAudio::Error error;
-    };
-    const std::vector<Change> changes = {
-        {QAudio::IdleState, QAudio::UnderrunError},    {QAudio::ActiveState, QAudio::NoError},
-        {QAudio::IdleState, QAudio::NoError},          {QAudio::IdleState, QAudio::UnderrunError},
-        {QAudio::StoppedState, QAudio::UnderrunError}, {QAudio::SuspendedState, QAudio::NoError}};
+TEST_F(SoundWorkerTest, TheOutputIsOpenBeforeTheFirstSoundAndEverySoundPlaysOnIt) {
+    worker.prepare();
+    ASSERT_EQ(streams.size(), 1u);
+    Stream &stream = *streams.back();
+    EXPECT_EQ(stream.pull(100), thenSilence({}, 100)) << "the output opened with a sound";
     for (const bool loop : {false, true}) {
         SCOPED_TRACE(loop ? "looped" : "once");
         constexpr int kLength = 1000;
         worker.play(countingSound(kLength), loop);
-        Stream &stream = *streams.back();
-        int pulled = 0;
-        for (const Change &change : changes) {
+        // Pulled in pieces, as the server asks: the sound goes on where it was; a loop starts over
+        // without a gap, a sound played once is followed by silence.
+        for (int pulled = 0; pulled < 900; pulled += 150)
             EXPECT_EQ(stream.pull(150), counting(pulled, 150, kLength)) << "after " << pulled << " samples";
-            pulled += 150;
-            stream.report(change.state, change.error);
-            settle();
-            ASSERT_TRUE(stream.open) << "the output was dropped at state " << change.state << ", error "
-                                     << change.error;
-        }
-        // The rest of the sound follows where it stopped; a loop starts over without a gap, a sound
-        // played once is followed by silence.
         if (loop)
-            EXPECT_EQ(stream.pull(kLength), counting(pulled, kLength, kLength));
+            EXPECT_EQ(stream.pull(kLength), counting(900, kLength, kLength));
         else
-            EXPECT_EQ(stream.pull(kLength),
-                      thenSilence(counting(pulled, kLength - pulled, kLength), kLength));
-        EXPECT_EQ(streams.size(), 1u) << "more than one output opened";
+            EXPECT_EQ(stream.pull(kLength), thenSilence(counting(900, 100, kLength), kLength));
     }
+    worker.prepare();
+    settle();
+    EXPECT_TRUE(stream.open);
+    EXPECT_EQ(stream.replaced, 2) << "a sound was not handed over as a replacement";
+    EXPECT_EQ(streams.size(), 1u) << "more than one output opened";
 }
 
-TEST_F(SoundWorkerTest, AFailedOutputEndsItsSoundAndTheNextSoundGetsANewOne) {
-    for (const QAudio::Error error : {QAudio::FatalError, QAudio::IOError, QAudio::OpenError}) {
+TEST(PcmSource, TellsHowMuchSilenceItGaveSinceTheSoundRanOut) {
+    // The output rests after a while of silence: nothing of a sound may be left to play then.
+    constexpr qint64 kNone = std::numeric_limits<qint64>::max();
+    PcmSource source;
+    source.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    char buffer[400];
+    EXPECT_EQ(source.silenceRead(), kNone) << "before any sound";
+    source.setSound(QByteArray(300, 1), false);
+    EXPECT_EQ(source.silenceRead(), 0);
+    source.read(buffer, 200);
+    EXPECT_EQ(source.silenceRead(), 0) << "while the sound lasts";
+    source.read(buffer, 400);
+    EXPECT_EQ(source.silenceRead(), 300) << "the rest of a read after the sound ran out";
+    source.read(buffer, 400);
+    EXPECT_EQ(source.silenceRead(), 700);
+    source.setSound(QByteArray(100, 1), true);
+    for (int i = 0; i < 5; ++i)
+        source.read(buffer, 400);
+    EXPECT_EQ(source.silenceRead(), 0) << "a loop never runs out";
+    source.silence();
+    EXPECT_EQ(source.silenceRead(), kNone) << "a cut leaves nothing to play out";
+}
+
+TEST_F(SoundWorkerTest, AFailedOutputEndsItsSoundAndTheNextSoundGetsANewOneHoweverManyFailed) {
+    // A server gone for a while: every sound asked for meanwhile finds none, as it starts or a moment
+    // later; the first sound once it is back plays from its start on a new output.
+    worker.prepare();
+    streams.back()->fail();
+    settle();
+    EXPECT_FALSE(streams.back()->open);
+    for (int round = 0; round < 3; ++round) {
         for (const bool onStart : {false, true}) {
             SCOPED_TRACE(testing::Message()
-                         << "error " << error << (onStart ? " as it starts" : " while playing"));
-            worker.stop(); // so that the sound opens an output of its own
-            nextFailsOnStart = onStart ? error : QAudio::NoError;
+                         << "round " << round << (onStart ? ", as it starts" : ", a moment later"));
+            nextFailsOnStart = onStart;
             worker.play(countingSound(500), true);
             Stream &failed = *streams.back();
             if (!onStart) {
                 failed.pull(100);
-                failed.report(QAudio::StoppedState, error);
+                failed.fail();
             }
             settle();
             EXPECT_FALSE(failed.open);
-
-            nextFailsOnStart = QAudio::NoError;
-            worker.play(countingSound(300), false);
-            Stream &next = *streams.back();
-            ASSERT_NE(&next, &failed);
-            settle();
-            EXPECT_TRUE(next.open);
-            EXPECT_EQ(next.pull(400), thenSilence(counting(0, 300, 300), 400));
         }
     }
+    nextFailsOnStart = false;
+    worker.play(countingSound(300), false);
+    Stream &next = *streams.back();
+    settle();
+    EXPECT_TRUE(next.open);
+    EXPECT_EQ(next.pull(400), thenSilence(counting(0, 300, 300), 400));
+    EXPECT_EQ(streams.size(), 8u);
 }
 
 TEST_F(SoundWorkerTest, EachSoundTakesTheOneBeforesPlaceOnTheOpenOutputAtItsNextSamples) {
@@ -190,8 +212,8 @@ TEST_F(SoundWorkerTest, EachSoundCutsTheOneBeforeOffAndALateFailureOfThatOneLeav
     worker.play(countingSound(800), false);
     Stream &first = *streams.back();
     first.pull(100);
-    first.report(QAudio::StoppedState, QAudio::IOError); // its end is still pending...
-    worker.play(countingSound(200), false);              // ...when the next sound comes
+    first.fail();                           // its end is still pending...
+    worker.play(countingSound(200), false); // ...when the next sound comes
     Stream &second = *streams.back();
     EXPECT_FALSE(first.open) << "two sounds at a time";
     settle();

@@ -1,6 +1,5 @@
-// The test programs here end as the game does: at once, without the library exit handlers. Qt Multimedia
-// 6.4 tears its PulseAudio connection down in those handlers while the connection's own thread still runs,
-// which now and then aborts a program whose tests have all passed.
+// The test programs here end as the game does: at once, without the library exit handlers, so that
+// what runs on threads of its own (the sound output's connection) is never torn down on the way out.
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>

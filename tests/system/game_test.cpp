@@ -6,15 +6,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include "platform/qt_settings.h"
+#include "platform/wave.h"
 #include "system_env.h"
+#include "window/sounds.h"
 
 using tarvos::platform::IniSettingsStore;
 using tarvos::systemtest::clickAt;
@@ -22,7 +26,9 @@ using tarvos::systemtest::closeWindow;
 using tarvos::systemtest::env;
 using tarvos::systemtest::grabWindow;
 using tarvos::systemtest::menuBarHeight;
+using tarvos::systemtest::millisecondsOf;
 using tarvos::systemtest::runTool;
+using tarvos::systemtest::SoundServer;
 using tarvos::systemtest::startGame;
 
 namespace {
@@ -39,7 +45,7 @@ protected:
         if (display.isEmpty()) GTEST_SKIP() << "TARVOS_TEST_XVFB_DISPLAY names no X display for the game";
         ASSERT_TRUE(home.isValid());
         qputenv("DISPLAY", display.toLocal8Bit()); // for the X tools this test runs
-        window = startGame(game, TARVOS_GAME_EXECUTABLE, display, home.path());
+        window = startGame(game, program, display, home.path(), gameEnvironment, atOnce);
         ASSERT_FALSE(window.isEmpty()) << "the game showed no window";
     }
     void TearDown() override {
@@ -108,6 +114,9 @@ protected:
 
     QString display;
     QTemporaryDir home;
+    QString program = TARVOS_GAME_EXECUTABLE;
+    QProcessEnvironment gameEnvironment; // what the game gets beside the test's own home and seed
+    bool atOnce = false;                 // the test goes on as soon as the window shows
     QProcess game;
     QString window; // X window id of the game window
 };
@@ -317,5 +326,87 @@ TEST_F(GameOnAFullDisk, AGamePlayedAndClosedLeavesTheStoredProfilesByteForByte) 
     EXPECT_EQ(notice.readAll(), QByteArray("[notice]\nautoplay=0\n"));
 }
 #endif
+
+// The game with sound on, on a sound server of the test's own whose sink the test records, with the seed
+// of a first game whose five reels stop with a click each and which wins a jingle.
+class GameWithSoundOn : public GameUnderX {
+protected:
+    void SetUp() override {
+        if (env("TARVOS_TEST_PULSE_SINK").isEmpty())
+            GTEST_SKIP() << "TARVOS_TEST_PULSE_SINK says no PulseAudio is there to record";
+        ASSERT_TRUE(sound.start());
+        ASSERT_TRUE(recordingFile.open());
+        recorder.setStandardOutputFile(recordingFile.fileName());
+        recorder.start("parec", {"--server=" + sound.address(), "--device=" + sound.sink() + ".monitor",
+                                 "--format=s16le", "--rate=44100", "--channels=1", "--latency-msec=10"});
+        ASSERT_TRUE(recorder.waitForStarted(5000));
+        // The monitor of the null sink delivers silence at once; the game starts once 0.1 s of it came.
+        QElapsedTimer waited;
+        waited.start();
+        while (QFileInfo(recordingFile.fileName()).size() < 44100 / 5 && waited.elapsed() < 5000)
+            QThread::msleep(20);
+        ASSERT_GE(QFileInfo(recordingFile.fileName()).size(), 44100 / 5) << "the monitor records nothing";
+        ASSERT_TRUE(writeSettings(
+            "tarvos.ini",
+            {{"player1",
+              {{"soundonoff", "-1"}, {"machinepay", "5"}, {"reelspeed", "1"}, {"bank", "1000"}}}}));
+        gameEnvironment.insert("PULSE_SERVER", sound.address());
+        gameEnvironment.insert("TARVOS_SEED", "3");
+        // Another build of the game can be checked the same way.
+        program = qEnvironmentVariable("TARVOS_TEST_GAME", TARVOS_GAME_EXECUTABLE);
+        atOnce = true;
+        GameUnderX::SetUp();
+    }
+    void TearDown() override {
+        GameUnderX::TearDown();
+        recorder.terminate();
+        recorder.waitForFinished(3000);
+    }
+
+    // The recording so far.
+    QByteArray recorded() {
+        QFile file(recordingFile.fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Where a built-in sound begins in it, heard from its start.
+    static std::vector<qsizetype> startsOf(int number, const QByteArray &recording) {
+        return tarvos::systemtest::startsOf(
+            tarvos::platform::toOutputPcm(tarvos::SoundTable::readResource(number)), recording);
+    }
+
+    SoundServer sound;
+    QTemporaryFile recordingFile;
+    QProcess recorder;
+};
+
+TEST_F(GameWithSoundOn, AGameStartedAsSoonAsTheWindowShowsSoundsLikeAnyLaterOne) {
+    // BET 1 at once, then the first game's five reel stops and its jingle.
+    click(onScreen(600, 7590, 1320, 615));
+    QThread::msleep(4000);
+    const QByteArray recording = recorded();
+    const auto start = startsOf(126, recording);
+    EXPECT_EQ(start.size(), 1u) << "the start sound began " << millisecondsOf(start);
+    // Each reel stop's click, or the landing sound that takes its place on a reel showing a scatter
+    // or a wild (here reel 3); a click and its landing sound asked for together may both show their
+    // start, and count as one reel stop.
+    std::vector<qsizetype> stops;
+    std::string heard;
+    for (const int stop : {125, 118, 119, 120, 121, 122}) {
+        const auto starts = startsOf(stop, recording);
+        stops.insert(stops.end(), starts.begin(), starts.end());
+        if (!starts.empty()) heard += "sound" + std::to_string(stop) + ": " + millisecondsOf(starts);
+    }
+    std::sort(stops.begin(), stops.end());
+    const auto together = [](qsizetype a, qsizetype b) { return b - a < 44100 / 40; };
+    stops.erase(std::unique(stops.begin(), stops.end(), together), stops.end());
+    EXPECT_EQ(stops.size(), 5u) << "reel stops heard from their start: " << heard;
+    const auto jingle = startsOf(101, recording);
+    EXPECT_EQ(jingle.size(), 1u) << "the jingle began " << millisecondsOf(jingle);
+    if (HasFailure()) {
+        // Kept for a closer look (tarvos-sound-onsets reads it).
+        QFile::remove(QDir::temp().filePath("tarvos-first-game.raw"));
+        QFile::copy(recordingFile.fileName(), QDir::temp().filePath("tarvos-first-game.raw"));
+    }
+}
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <QCoreApplication>
@@ -13,11 +14,15 @@
 #include <QtEndian>
 
 #include "platform/qt_sound.h"
+#include "platform/wave.h"
 #include "system_env.h"
 
 using tarvos::platform::QtSoundPlayer;
 using tarvos::systemtest::env;
+using tarvos::systemtest::millisecondsOf;
 using tarvos::systemtest::runTool;
+using tarvos::systemtest::SoundServer;
+using tarvos::systemtest::startsOf;
 
 namespace {
 
@@ -26,12 +31,13 @@ constexpr int kWindowMs = 20;  // the recording is judged in windows of this len
 constexpr double kLoud = 1500; // RMS of a window that holds the tone (the tones peak at 12000)
 constexpr double kQuiet = 150; // RMS of a silent window
 
-// A mono PCM WAVE image of a sine tone.
-QByteArray tone(double hz, int ms, int rate, int bits) {
+// A mono PCM WAVE image of a sine tone; a swelling one grows from silence to full strength, so that
+// none of its stretches looks like another.
+QByteArray tone(double hz, int ms, int rate, int bits, bool swelling = false) {
     const int frames = rate * ms / 1000;
     QByteArray samples;
     for (int i = 0; i < frames; ++i) {
-        const double v = 12000 * std::sin(2 * M_PI * hz * i / rate);
+        const double v = (swelling ? double(i) / frames : 1.0) * 12000 * std::sin(2 * M_PI * hz * i / rate);
         if (bits == 8) {
             samples += char(std::lround(128 + v / 256));
         } else {
@@ -95,20 +101,30 @@ protected:
     void SetUp() override {
         sink = env("TARVOS_TEST_PULSE_SINK");
         if (sink.isEmpty()) GTEST_SKIP() << "TARVOS_TEST_PULSE_SINK names no PulseAudio null sink to record";
-        app = std::make_unique<QCoreApplication>(argc, argv);
-        recorder.start("parec", {"--device=" + sink + ".monitor", "--format=s16le", "--rate=44100",
-                                 "--channels=1", "--latency-msec=10"});
+        if (!app) app = std::make_unique<QCoreApplication>(argc, argv);
+        startRecording();
+    }
+    void TearDown() override { stopRecording(); }
+
+    // Records the sink's monitor from now on, in place of what was recorded before.
+    void startRecording() {
+        stopRecording();
+        QStringList arguments = {"--device=" + sink + ".monitor", "--format=s16le", "--rate=44100",
+                                 "--channels=1", "--latency-msec=10"};
+        if (!server.isEmpty()) arguments << "--server=" + server;
+        recorder.start("parec", arguments);
         ASSERT_TRUE(recorder.waitForStarted(5000));
         // The monitor of a running null sink delivers silence at once; wait for it to flow.
         ASSERT_TRUE(waitFor([&] { return recording.size() > kRate / 10 * 2; }, 5000))
             << "the monitor records nothing";
         recording.clear();
     }
-    void TearDown() override {
+    void stopRecording() {
         if (recorder.state() != QProcess::NotRunning) {
             recorder.terminate();
             recorder.waitForFinished(3000);
         }
+        recording.clear();
     }
 
     template <typename Done> bool waitFor(Done done, int timeoutMs) {
@@ -185,6 +201,7 @@ protected:
     char *argv[2] = {name, nullptr};
     std::unique_ptr<QCoreApplication> app;
     QString sink;
+    QString server; // the server recorded from, when not the one of the environment
     QProcess recorder;
     QByteArray recording;
 };
@@ -268,6 +285,27 @@ TEST_F(SoundOnTheSink, EverySoundIsHeardAlsoAfterTheOneBeforeHasPlayedOut) {
     }
 }
 
+TEST_F(SoundOnTheSink, EverySoundIsHeardFromItsFirstSampleOnAFreshOrRestingStreamAndRightAfterAnother) {
+    const QByteArray first = tone(441, 300, 22050, 16, true), rested = tone(662, 300, 11025, 8, true),
+                     next = tone(882, 200, 11025, 8, true), atOnce = tone(550, 200, 22050, 16, true);
+    QtSoundPlayer player;
+    player.play(first, false); // the first sound of the player, as the game's start sound
+    run(1500);
+    player.play(rested, false); // after a while of silence
+    run(120);
+    player.play(next, false); // as the next reel stops
+    run(120);
+    player.play(atOnce, false);
+    player.play(rested, false); // a click and its landing sound, asked for together
+    run(1000);
+    for (const auto &[name, wav, times] : {std::tuple{"the first sound", first, 1u},
+                                           {"the rested one", rested, 2u},
+                                           {"the next one", next, 1u}}) {
+        const auto starts = startsOf(tarvos::platform::toOutputPcm(wav), recording);
+        EXPECT_EQ(starts.size(), times) << name << " was heard from its start " << millisecondsOf(starts);
+    }
+}
+
 TEST_F(SoundOnTheSink, OfTwoSoundsAskedForTogetherTheSecondPlaysToItsEnd) {
     // A reel stop asks for its click and its landing sound at once, while the sound before still plays.
     // Whether the second request is already waiting when the first is taken up varies: a few rounds.
@@ -341,6 +379,85 @@ TEST_F(SoundOnTheSink, AJingleIsHeardForItsWholeLengthThroughLoadAndStalls) {
         << "the jingle sounded in " << jingle.windows << " windows of " << kWindowMs << " ms";
     for (std::size_t w = std::size_t(jingle.last + 2); w < ws.size(); ++w)
         ASSERT_LT(ws[w].rms, kQuiet) << "still sounding after the jingle, window " << w;
+}
+
+// A PulseAudio server of the test's own, with a null sink of the name the other tests record, which the
+// test ends and starts again on the same socket; the player reaches it through PULSE_SERVER.
+class SoundAcrossAServerRestart : public SoundOnTheSink {
+protected:
+    void SetUp() override {
+        if (env("TARVOS_TEST_PULSE_SINK").isEmpty())
+            GTEST_SKIP() << "TARVOS_TEST_PULSE_SINK names no PulseAudio null sink to record";
+        sink = own.sink();
+        server = own.address();
+        hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
+        previousServer = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", server.toLocal8Bit());
+        app = std::make_unique<QCoreApplication>(argc, argv);
+        ASSERT_TRUE(own.start());
+        startRecording();
+    }
+    void TearDown() override {
+        SoundOnTheSink::TearDown();
+        own.end();
+        if (hadServer)
+            qputenv("PULSE_SERVER", previousServer);
+        else
+            qunsetenv("PULSE_SERVER");
+    }
+
+    SoundServer own;
+    bool hadServer = false;
+    QByteArray previousServer;
+};
+
+TEST_F(SoundAcrossAServerRestart, TheFirstSoundAfterTheServerIsBackIsHeardHoweverManyFailedMeanwhile) {
+    QtSoundPlayer player;
+    player.play(tone(441, 400, 11025, 8), false);
+    run(800);
+    EXPECT_GE(heard(windows(), 9).windows, 400 / kWindowMs - 3) << "the first sound was not heard";
+
+    // Gone while a loop plays, and every sound asked for meanwhile finds no server: each request comes
+    // back at once, and the game goes on.
+    player.play(tone(441, 300, 11025, 8), true);
+    run(300);
+    stopRecording();
+    own.end();
+    for (int i = 0; i < 12; ++i) {
+        player.play(tone(662, 150, 11025, 8), false);
+        run(250);
+    }
+
+    ASSERT_TRUE(own.start()) << "the server did not start again";
+    startRecording();
+    // The first sound asked for once the server is back, a while after its return; then another one.
+    run(1000);
+    player.play(tone(882, 600, 11025, 8), false);
+    run(1500);
+    player.play(tone(662, 400, 11025, 8), false);
+    run(1000);
+    const auto ws = windows();
+    const Heard first = heard(ws, 18);
+    EXPECT_GE(first.windows, 600 / kWindowMs - 3)
+        << "the first sound after the restart sounded in " << first.windows << " windows";
+    const Heard second = heard(ws, 13, std::size_t(std::max(first.last, 0)));
+    EXPECT_GE(second.windows, 400 / kWindowMs - 3)
+        << "the next sound sounded in " << second.windows << " windows";
+}
+
+TEST_F(SoundAcrossAServerRestart, ASoundAskedForRightAfterTheServerIsBackIsHeardFromItsStart) {
+    QtSoundPlayer player;
+    run(300);
+    own.end();
+    player.play(tone(662, 150, 11025, 8), false);
+    run(500);
+    ASSERT_TRUE(own.start()) << "the server did not start again";
+    startRecording();
+    const QByteArray sound = tone(882, 600, 11025, 8, true);
+    player.play(sound, false);
+    run(2000);
+    const auto starts = startsOf(tarvos::platform::toOutputPcm(sound), recording);
+    EXPECT_EQ(starts.size(), 1u) << "the sound was heard from its start " << millisecondsOf(starts);
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "system_env.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
+#include <QtEndian>
 
 #ifdef TARVOS_HAVE_X11
 #include <X11/Xlib.h>
@@ -27,7 +31,8 @@ QString runTool(const QString &program, const QStringList &arguments, int timeou
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-QString startGame(QProcess &game, const QString &program, const QString &display, const QString &home) {
+QString startGame(QProcess &game, const QString &program, const QString &display, const QString &home,
+                  const QProcessEnvironment &extra, bool atOnce) {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.remove("QT_QPA_PLATFORM"); // the other tests run offscreen; the game runs on the display
     e.insert("DISPLAY", display);
@@ -38,14 +43,82 @@ QString startGame(QProcess &game, const QString &program, const QString &display
     // Always the same games: with a seed of its own a first game may start a free-spin series, which
     // waits for the player to collect it.
     e.insert("TARVOS_SEED", "1");
+    for (const QString &name : extra.keys())
+        e.insert(name, extra.value(name));
     game.setProcessEnvironment(e);
     game.setProcessChannelMode(QProcess::ForwardedChannels);
     game.start(program, {});
     if (!game.waitForStarted(10000)) return {};
-    return runTool("xdotool",
-                   {"search", "--sync", "--onlyvisible", "--pid", QString::number(game.processId())}, 30000)
-        .split('\n', Qt::SkipEmptyParts)
-        .value(0);
+    const QStringList search = {"--onlyvisible", "--pid", QString::number(game.processId())};
+    if (!atOnce)
+        return runTool("xdotool", QStringList{"search", "--sync"} + search, 30000)
+            .split('\n', Qt::SkipEmptyParts)
+            .value(0);
+    // Asked again and again rather than with --sync, which looks only every half second.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000 && game.state() == QProcess::Running) {
+        const QString window =
+            runTool("xdotool", QStringList{"search"} + search).split('\n', Qt::SkipEmptyParts).value(0);
+        if (!window.isEmpty()) return window;
+        QThread::msleep(10);
+    }
+    return {};
+}
+
+std::vector<qsizetype> startsOf(const QByteArray &pcm, const QByteArray &recording) {
+    constexpr qsizetype kHead = 441;
+    const auto sample = [](const QByteArray &bytes, qsizetype i) {
+        return int(qFromLittleEndian<std::int16_t>(bytes.constData() + 2 * i));
+    };
+    const qsizetype samples = recording.size() / 2;
+    std::vector<qsizetype> found;
+    if (pcm.size() / 2 < kHead) return found;
+    for (qsizetype at = 0; at + kHead <= samples; ++at) {
+        qsizetype i = 0;
+        while (i < kHead && std::abs(sample(recording, at + i) - sample(pcm, i)) <= 64)
+            ++i;
+        if (i == kHead) {
+            found.push_back(at);
+            at += kHead;
+        }
+    }
+    return found;
+}
+
+std::string millisecondsOf(const std::vector<qsizetype> &starts) {
+    std::string out;
+    for (const qsizetype s : starts)
+        out += std::to_string(s * 1000 / 44100) + " ms ";
+    return out.empty() ? "nowhere" : out;
+}
+
+SoundServer::SoundServer(QString sink) : sink_(std::move(sink)) {}
+
+bool SoundServer::start() {
+    if (!folder_.isValid()) return false;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"PULSE_RUNTIME_PATH", "PULSE_STATE_PATH", "PULSE_CONFIG_PATH"})
+        e.insert(name, folder_.path());
+    daemon_.setProcessEnvironment(e);
+    daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    daemon_.start("pulseaudio", {"--daemonize=no", "--system=false", "--exit-idle-time=-1", "--disallow-exit",
+                                 "--use-pid-file=false", "-n",
+                                 "--load=module-native-protocol-unix socket=" + folder_.filePath("native") +
+                                     " auth-anonymous=1",
+                                 "--load=module-null-sink sink_name=" + sink_ + " rate=44100 channels=1"});
+    if (!daemon_.waitForStarted(5000)) return false;
+    for (int i = 0; i < 100; ++i) {
+        if (!runTool("pactl", {"--server=" + address(), "info"}).isEmpty()) return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+void SoundServer::end() {
+    if (daemon_.state() == QProcess::NotRunning) return;
+    daemon_.kill();
+    daemon_.waitForFinished(5000);
 }
 
 QImage grabWindow(const QString &display, const QString &window) {

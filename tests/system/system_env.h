@@ -1,12 +1,16 @@
 // What the system tests are given by their environment, and small helpers to run the tools.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QImage>
 #include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-
-class QProcess;
+#include <QTemporaryDir>
 
 namespace tarvos::systemtest {
 
@@ -16,9 +20,37 @@ QString env(const char *name);
 QString runTool(const QString &program, const QStringList &arguments, int timeoutMs = 10000);
 
 // Starts the game `program` on `display` with a home folder of its own (HOME, its config folder below
-// it, no sound server) and TARVOS_SEED 1, and returns the X id of its window once it is visible;
-// empty when it showed none.
-QString startGame(QProcess &game, const QString &program, const QString &display, const QString &home);
+// it, no sound server) and TARVOS_SEED 1, each overridden by `extra`, and returns the X id of its window
+// once it is visible (atOnce: within 10 ms, as a quick player sees it, though it may not be painted
+// yet); empty when it showed none.
+QString startGame(QProcess &game, const QString &program, const QString &display, const QString &home,
+                  const QProcessEnvironment &extra = {}, bool atOnce = false);
+
+// Where the first 10 ms of pcm begin in recording (both 16-bit mono at 44100 Hz). A null sink plays a
+// stream of its own format unchanged, so a sound heard from its start is found sample for sample.
+std::vector<qsizetype> startsOf(const QByteArray &pcm, const QByteArray &recording);
+// The same places in milliseconds, for a failure message.
+std::string millisecondsOf(const std::vector<qsizetype> &starts);
+
+// A PulseAudio server of a test's own, with one null sink, on a socket in a folder of its own: the test
+// can end it and start it again, and nothing else plays into it.
+class SoundServer {
+public:
+    explicit SoundServer(QString sink = QStringLiteral("tarvos_null"));
+    ~SoundServer() { end(); }
+    // Starts it (again, on the same socket) and waits until it answers; false when it does not.
+    bool start();
+    // Ends it at once, as a crash or a kill does.
+    void end();
+    // Its address for PULSE_SERVER or a tool's --server.
+    QString address() const { return "unix:" + folder_.filePath("native"); }
+    const QString &sink() const { return sink_; }
+
+private:
+    QString sink_;
+    QTemporaryDir folder_;
+    QProcess daemon_;
+};
 
 // A picture of a window as the X server shows it; null when none could be taken.
 QImage grabWindow(const QString &display, const QString &window);

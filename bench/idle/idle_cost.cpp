@@ -1,0 +1,282 @@
+// What the game costs while nothing happens, measured from outside: the game runs as a fresh process
+// under X on a PulseAudio server of this tool's own (a null sink, nothing else connected), once with
+// sound on and once with sound off, in turn. After its window is mapped and the start sound has played
+// out, the tool takes the processor time and the context switches of all the game's threads, and the
+// processor time of the server, over the idle window, from /proc. The server's cost with sound on less
+// its cost with sound off is what the game's sound costs it.
+//
+// Usage: tarvos-idle-cost [-n RUNS] [--idle SECONDS] [--settle SECONDS] GAME
+// Run under X at 96 dots per inch with pulseaudio on PATH, e.g.
+//   xvfb-run -a -s "-dpi 96 -screen 0 1280x1024x24" build/bin/tarvos-idle-cost build/bin/tarvos
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "common/watching.h"
+
+namespace {
+
+using tarvos::bench::spread;
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void usage(const char *why) {
+    std::fprintf(
+        stderr,
+        "tarvos-idle-cost: %s\nusage: tarvos-idle-cost [-n RUNS] [--idle SECONDS] [--settle SECONDS] "
+        "GAME\n",
+        why);
+    std::exit(2);
+}
+
+// What the kernel has counted for all threads of a process so far.
+struct Usage {
+    double cpuS = 0;        // time on a processor
+    long long switches = 0; // voluntary and involuntary context switches
+};
+
+std::optional<Usage> usageOf(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR *dir = opendir(tasks.c_str());
+    if (!dir) return std::nullopt;
+    Usage u;
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string task = tasks + "/" + entry->d_name;
+        // schedstat: nanoseconds on a processor first.
+        std::ifstream schedstat(task + "/schedstat");
+        unsigned long long ns = 0;
+        if (schedstat >> ns) u.cpuS += ns / 1e9;
+        std::ifstream status(task + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                u.switches += std::atoll(line.substr(line.find(':') + 1).c_str());
+    }
+    closedir(dir);
+    return u;
+}
+
+// A PulseAudio daemon with one null sink, reached through a socket in a folder of its own.
+class SoundServer {
+public:
+    SoundServer() {
+        char folder[] = "/tmp/tarvos-idle-cost.XXXXXX";
+        if (!mkdtemp(folder)) usage("cannot make a folder for the sound server");
+        dir_ = folder;
+        address_ = "unix:" + dir_ + "/native";
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("PULSE_RUNTIME_PATH", dir_.c_str(), 1);
+            setenv("PULSE_STATE_PATH", dir_.c_str(), 1);
+            setenv("PULSE_CONFIG_PATH", dir_.c_str(), 1);
+            setenv("HOME", dir_.c_str(), 1);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            const std::string socket =
+                "--load=module-native-protocol-unix socket=" + dir_ + "/native auth-anonymous=1";
+            execlp("pulseaudio", "pulseaudio", "--daemonize=no", "--system=false", "--exit-idle-time=-1",
+                   "--disallow-exit", "--use-pid-file=false", "-n", socket.c_str(),
+                   "--load=module-null-sink sink_name=tarvos_null rate=44100 channels=1",
+                   static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        const std::string probe = "pactl -s " + address_ + " info >/dev/null 2>&1";
+        for (int i = 0; i < 100; ++i) {
+            if (std::system(probe.c_str()) == 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        usage("the sound server did not start (is pulseaudio installed?)");
+    }
+    ~SoundServer() {
+        tarvos::bench::endProcess(pid_);
+        std::filesystem::remove_all(dir_);
+    }
+    pid_t pid() const { return pid_; }
+    const std::string &address() const { return address_; }
+
+private:
+    std::string dir_, address_;
+    pid_t pid_ = -1;
+};
+
+struct Sample {
+    double gamePercent = 0, switchesPerS = 0, serverPercent = 0;
+};
+
+class Runner {
+public:
+    explicit Runner(const SoundServer &server) : server_(server) {
+        display_ = XOpenDisplay(nullptr);
+        if (!display_) usage("cannot open the X display (is DISPLAY set?)");
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    ~Runner() { XCloseDisplay(display_); }
+
+    std::optional<Sample> once(const std::string &game, bool sound, double settleS, double idleS) {
+        char folder[] = "/tmp/tarvos-idle-game.XXXXXX";
+        if (!mkdtemp(folder)) usage("cannot make a settings folder");
+        const std::string home = folder;
+        {
+            std::ofstream ini(home + "/tarvos.ini");
+            ini << "[player1]\nhowmanyspins=0\nsoundonoff=" << (sound ? -1 : 0)
+                << "\nmachinepay=5\nwinroll=0\nreelspeed=1\namountinvested=1000\nwager=0\ntotal=0\nbank=1000"
+                   "\ngames=0\ncurrentplayer=Bench\n";
+        }
+        drain();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+            setenv("HOME", home.c_str(), 1);
+            setenv("TARVOS_SEED", "1", 1);
+            setenv("PULSE_SERVER", server_.address().c_str(), 1);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(game.c_str(), game.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        std::optional<Sample> sample;
+        if (waitForWindow(30)) {
+            // The start sound (0.6 s) has played out and whatever the start left to do is done.
+            std::this_thread::sleep_for(std::chrono::duration<double>(settleS));
+            const auto game0 = usageOf(pid);
+            const auto server0 = usageOf(server_.pid());
+            const Clock::time_point begun = Clock::now();
+            std::this_thread::sleep_for(std::chrono::duration<double>(idleS));
+            const auto game1 = usageOf(pid);
+            const auto server1 = usageOf(server_.pid());
+            const double s = std::chrono::duration<double>(Clock::now() - begun).count();
+            if (game0 && game1 && server0 && server1)
+                sample =
+                    Sample{100 * (game1->cpuS - game0->cpuS) / s, (game1->switches - game0->switches) / s,
+                           100 * (server1->cpuS - server0->cpuS) / s};
+        }
+        tarvos::bench::endProcess(pid);
+        std::filesystem::remove_all(home);
+        return sample;
+    }
+
+private:
+    bool waitForWindow(double timeoutS) {
+        const Clock::time_point begun = Clock::now();
+        while (std::chrono::duration<double>(Clock::now() - begun).count() < timeoutS) {
+            while (XPending(display_)) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(display_) &&
+                    !event.xmap.override_redirect)
+                    return true;
+            }
+            pollfd p{ConnectionNumber(display_), POLLIN, 0};
+            poll(&p, 1, 20);
+        }
+        return false;
+    }
+    void drain() {
+        XSync(display_, False);
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+        }
+    }
+
+    const SoundServer &server_;
+    Display *display_ = nullptr;
+};
+
+std::string cell(std::vector<double> values, int decimals) {
+    const auto s = spread(std::move(values));
+    if (s.count == 0) return "-";
+    char text[96];
+    std::snprintf(text, sizeof text, "%.*f / %.*f / %.*f", decimals, s.min, decimals, s.median, decimals,
+                  s.max);
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    int runs = 3;
+    double idleS = 20, settleS = 3;
+    std::string game;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto value = [&]() -> double {
+            if (i + 1 >= argc) usage(("missing value after " + a).c_str());
+            return std::atof(argv[++i]);
+        };
+        if (a == "-n")
+            runs = int(value());
+        else if (a == "--idle")
+            idleS = value();
+        else if (a == "--settle")
+            settleS = value();
+        else if (game.empty() && a[0] != '-')
+            game = a;
+        else
+            usage(("unknown argument " + a).c_str());
+    }
+    if (game.empty()) usage("no game given");
+    if (runs < 1 || idleS <= 0 || settleS < 0) usage("bad number");
+    std::signal(SIGPIPE, SIG_IGN);
+
+    SoundServer server;
+    Runner runner(server);
+    std::vector<Sample> on, off;
+    for (int i = 0; i < runs; ++i)
+        for (const bool sound : {true, false}) {
+            const auto sample = runner.once(game, sound, settleS, idleS);
+            if (!sample) {
+                std::fprintf(stderr, "tarvos-idle-cost: run %d with sound %s showed no window\n", i + 1,
+                             sound ? "on" : "off");
+                continue;
+            }
+            (sound ? on : off).push_back(*sample);
+        }
+
+    std::printf("%s: %d runs each, %.0f s idle after %.0f s from the window's mapping; min / median / max\n",
+                game.c_str(), runs, idleS, settleS);
+    const auto column = [](const std::vector<Sample> &samples, double Sample::*field) {
+        std::vector<double> values;
+        for (const Sample &s : samples)
+            values.push_back(s.*field);
+        return values;
+    };
+    for (const bool sound : {true, false}) {
+        const auto &samples = sound ? on : off;
+        std::printf("\nsound %s\n", sound ? "on" : "off");
+        std::printf("  game, %% of a core         %s\n",
+                    cell(column(samples, &Sample::gamePercent), 2).c_str());
+        std::printf("  game, context switches/s  %s\n",
+                    cell(column(samples, &Sample::switchesPerS), 1).c_str());
+        std::printf("  server, %% of a core       %s\n",
+                    cell(column(samples, &Sample::serverPercent), 2).c_str());
+    }
+    const auto median = [&](const std::vector<Sample> &samples) {
+        return spread(column(samples, &Sample::serverPercent)).median;
+    };
+    if (!on.empty() && !off.empty())
+        std::printf("\nserver's extra cost of the game's sound (median on - median off): %.2f %% of a core\n",
+                    median(on) - median(off));
+    return 0;
+}
