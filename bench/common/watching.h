@@ -9,8 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -41,6 +44,56 @@ inline Spread spread(std::vector<double> values) {
     s.max = values.back();
     s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     return s;
+}
+
+// What the kernel has counted for a process so far, read from /proc as any outside observer can.
+struct ProcessUsage {
+    double cpuSeconds = 0;      // time on a processor of all its threads, the ended ones included
+    long long switches = 0;     // voluntary and involuntary context switches of its live threads
+    long long mainSwitches = 0; // those of its main thread
+    int threads = 0;            // its live threads
+};
+
+// The usage of process pid; none when it has gone.
+inline std::optional<ProcessUsage> processUsage(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const auto field = [](const std::string &path, const char *name) {
+        std::ifstream in(path);
+        const std::string prefix = name;
+        for (std::string line; std::getline(in, line);)
+            if (line.compare(0, prefix.size(), prefix) == 0) return std::atoll(line.c_str() + prefix.size());
+        return 0LL;
+    };
+    ProcessUsage u;
+    // Each live thread's time in nanoseconds (schedstat), which shows a cost of a few milliseconds; the
+    // process's own total in clock ticks (stat, fields 14 and 15 after the command's closing bracket)
+    // also holds the threads that have ended, and is taken when it is larger.
+    double live = 0;
+    std::error_code error;
+    for (const auto &task : std::filesystem::directory_iterator(proc + "/task", error)) {
+        const std::string dir = task.path().string();
+        std::ifstream schedstat(dir + "/schedstat");
+        unsigned long long ns = 0;
+        if (schedstat >> ns) live += double(ns) / 1e9;
+        const long long n = field(dir + "/status", "voluntary_ctxt_switches:") +
+                            field(dir + "/status", "nonvoluntary_ctxt_switches:");
+        u.switches += n;
+        if (task.path().filename() == std::to_string(pid)) u.mainSwitches = n;
+        ++u.threads;
+    }
+    if (error || u.threads == 0) return std::nullopt;
+    std::ifstream stat(proc + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    long long ticks = 0;
+    if (close != std::string::npos) {
+        std::istringstream fields(text.substr(close + 2));
+        std::string f;
+        for (int n = 3; n <= 15 && fields >> f; ++n)
+            if (n >= 14) ticks += std::atoll(f.c_str());
+    }
+    u.cpuSeconds = std::max(live, double(ticks) / double(sysconf(_SC_CLK_TCK)));
+    return u;
 }
 
 // Asks the process to end (SIGTERM, as a logout or kill does), kills it after 5 s, and reaps it; its

@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -34,47 +33,6 @@ using Clock = std::chrono::steady_clock;
                  "[--sound] GAME\n",
                  why);
     std::exit(2);
-}
-
-// What the kernel has counted for the process so far.
-struct Usage {
-    double cpuSeconds = 0; // user and system time of all its threads, the ended ones included
-    long switches = 0;     // voluntary and involuntary context switches of its live threads
-    long mainSwitches = 0; // those of its main thread
-    int threads = 0;
-};
-
-long statusField(const std::string &path, const std::string &name) {
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (line.compare(0, name.size(), name) == 0) return std::atol(line.c_str() + name.size());
-    return 0;
-}
-
-Usage usageOf(pid_t pid) {
-    Usage u;
-    const std::string proc = "/proc/" + std::to_string(pid);
-    std::ifstream stat(proc + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // The fields after the command's closing bracket, from the state (field 3): utime is field 14.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int n = 3; n <= 15 && fields >> field; ++n) {
-        if (n == 14) utime = std::atol(field.c_str());
-        if (n == 15) stime = std::atol(field.c_str());
-    }
-    u.cpuSeconds = double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-    std::error_code error;
-    for (const auto &task : std::filesystem::directory_iterator(proc + "/task", error)) {
-        const std::string status = task.path().string() + "/status";
-        const long n = statusField(status, "voluntary_ctxt_switches:") +
-                       statusField(status, "nonvoluntary_ctxt_switches:");
-        u.switches += n;
-        if (task.path().filename() == std::to_string(pid)) u.mainSwitches = n;
-        ++u.threads;
-    }
-    return u;
 }
 
 struct Run {
@@ -101,14 +59,14 @@ public:
         if (!tarvos::bench::typeKey(window, "space")) usage("xdotool could not type into the game window");
         watch(6); // the reels turn and stop; the flash begins
 
-        const Usage before = usageOf(pid);
+        const auto before = tarvos::bench::processUsage(pid);
         const Clock::time_point begun = Clock::now();
         pixels_ = 0;
         rects_ = 0;
         watch(seconds);
-        const Usage after = usageOf(pid);
+        const auto after = tarvos::bench::processUsage(pid);
         const double wall = std::chrono::duration<double>(Clock::now() - begun).count();
-        if (after.threads == 0) usage("the game ended while it was watched");
+        if (!before || !after) usage("the game ended while it was watched");
 
         XDamageDestroy(display_, damage);
         XSync(display_, False);
@@ -116,12 +74,12 @@ public:
         std::filesystem::remove_all(folder);
 
         Run r;
-        r.cpuPercent = 100 * (after.cpuSeconds - before.cpuSeconds) / wall;
-        r.switchesPerSecond = double(after.switches - before.switches) / wall;
-        r.mainSwitchesPerSecond = double(after.mainSwitches - before.mainSwitches) / wall;
+        r.cpuPercent = 100 * (after->cpuSeconds - before->cpuSeconds) / wall;
+        r.switchesPerSecond = double(after->switches - before->switches) / wall;
+        r.mainSwitchesPerSecond = double(after->mainSwitches - before->mainSwitches) / wall;
         r.megapixelsPerSecond = double(pixels_) / 1e6 / wall;
         r.rectsPerSecond = double(rects_) / wall;
-        r.threads = after.threads;
+        r.threads = after->threads;
         return r;
     }
 

@@ -15,13 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <poll.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -42,34 +40,6 @@ using Clock = std::chrono::steady_clock;
         "GAME\n",
         why);
     std::exit(2);
-}
-
-// What the kernel has counted for all threads of a process so far.
-struct Usage {
-    double cpuS = 0;        // time on a processor
-    long long switches = 0; // voluntary and involuntary context switches
-};
-
-std::optional<Usage> usageOf(pid_t pid) {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR *dir = opendir(tasks.c_str());
-    if (!dir) return std::nullopt;
-    Usage u;
-    while (const dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        const std::string task = tasks + "/" + entry->d_name;
-        // schedstat: nanoseconds on a processor first.
-        std::ifstream schedstat(task + "/schedstat");
-        unsigned long long ns = 0;
-        if (schedstat >> ns) u.cpuS += ns / 1e9;
-        std::ifstream status(task + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                u.switches += std::atoll(line.substr(line.find(':') + 1).c_str());
-    }
-    closedir(dir);
-    return u;
 }
 
 // A PulseAudio daemon with one null sink, reached through a socket in a folder of its own.
@@ -159,17 +129,17 @@ public:
         if (waitForWindow(30)) {
             // The start sound (0.6 s) has played out and whatever the start left to do is done.
             std::this_thread::sleep_for(std::chrono::duration<double>(settleS));
-            const auto game0 = usageOf(pid);
-            const auto server0 = usageOf(server_.pid());
+            const auto game0 = tarvos::bench::processUsage(pid);
+            const auto server0 = tarvos::bench::processUsage(server_.pid());
             const Clock::time_point begun = Clock::now();
             std::this_thread::sleep_for(std::chrono::duration<double>(idleS));
-            const auto game1 = usageOf(pid);
-            const auto server1 = usageOf(server_.pid());
+            const auto game1 = tarvos::bench::processUsage(pid);
+            const auto server1 = tarvos::bench::processUsage(server_.pid());
             const double s = std::chrono::duration<double>(Clock::now() - begun).count();
             if (game0 && game1 && server0 && server1)
-                sample =
-                    Sample{100 * (game1->cpuS - game0->cpuS) / s, (game1->switches - game0->switches) / s,
-                           100 * (server1->cpuS - server0->cpuS) / s};
+                sample = Sample{100 * (game1->cpuSeconds - game0->cpuSeconds) / s,
+                                (game1->switches - game0->switches) / s,
+                                100 * (server1->cpuSeconds - server0->cpuSeconds) / s};
         }
         tarvos::bench::endProcess(pid);
         std::filesystem::remove_all(home);
