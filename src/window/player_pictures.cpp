@@ -250,8 +250,8 @@ void PlayerPictureDecoder::start(std::vector<std::pair<int, PlayerPictureFile>> 
     thread_ = std::thread([this, files = std::move(files), onDecoded = std::move(onDecoded)]() mutable {
         for (auto &entry : files) {
             if (stop_) return;
-            // Named apart from the pair: a lambda cannot capture a structured binding before C++20, and
-            // clang 14 takes none.
+            // Named apart from the pair rather than bound to it: clang 14 lets no lambda capture a
+            // structured binding.
             const int picture = entry.first;
             PlayerPictureFile &file = entry.second;
             QImage image = decodePlayerPicture(file, &stop_);
