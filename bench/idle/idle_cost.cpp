@@ -34,18 +34,19 @@ using tarvos::bench::spread;
 using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void usage(const char *why) {
-    std::fprintf(
-        stderr,
-        "tarvos-idle-cost: %s\nusage: tarvos-idle-cost [-n RUNS] [--idle SECONDS] [--settle SECONDS] "
-        "GAME\n",
-        why);
+    std::fprintf(stderr,
+                 "tarvos-idle-cost: %s\nusage: tarvos-idle-cost [-n RUNS] [--idle SECONDS] [--settle "
+                 "SECONDS] [--suspend-idle] "
+                 "GAME\n",
+                 why);
     std::exit(2);
 }
 
-// A PulseAudio daemon with one null sink, reached through a socket in a folder of its own.
+// A PulseAudio daemon with one null sink, reached through a socket in a folder of its own; with
+// suspendIdle it also suspends a sink that no stream plays on, as a desktop's server does.
 class SoundServer {
 public:
-    SoundServer() {
+    explicit SoundServer(bool suspendIdle) {
         char folder[] = "/tmp/tarvos-idle-cost.XXXXXX";
         if (!mkdtemp(folder)) usage("cannot make a folder for the sound server");
         dir_ = folder;
@@ -65,6 +66,7 @@ public:
             execlp("pulseaudio", "pulseaudio", "--daemonize=no", "--system=false", "--exit-idle-time=-1",
                    "--disallow-exit", "--use-pid-file=false", "-n", socket.c_str(),
                    "--load=module-null-sink sink_name=tarvos_null rate=44100 channels=1",
+                   suspendIdle ? "--load=module-suspend-on-idle timeout=1" : static_cast<char *>(nullptr),
                    static_cast<char *>(nullptr));
             _exit(127);
         }
@@ -189,6 +191,7 @@ int main(int argc, char **argv) {
     int runs = 3;
     double idleS = 20, settleS = 3;
     std::string game;
+    bool suspendIdle = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&]() -> double {
@@ -201,6 +204,8 @@ int main(int argc, char **argv) {
             idleS = value();
         else if (a == "--settle")
             settleS = value();
+        else if (a == "--suspend-idle")
+            suspendIdle = true;
         else if (game.empty() && a[0] != '-')
             game = a;
         else
@@ -210,7 +215,7 @@ int main(int argc, char **argv) {
     if (runs < 1 || idleS <= 0 || settleS < 0) usage("bad number");
     std::signal(SIGPIPE, SIG_IGN);
 
-    SoundServer server;
+    SoundServer server(suspendIdle);
     Runner runner(server);
     std::vector<Sample> on, off;
     for (int i = 0; i < runs; ++i)
@@ -224,8 +229,9 @@ int main(int argc, char **argv) {
             (sound ? on : off).push_back(*sample);
         }
 
-    std::printf("%s: %d runs each, %.0f s idle after %.0f s from the window's mapping; min / median / max\n",
-                game.c_str(), runs, idleS, settleS);
+    std::printf(
+        "%s: %d runs each, %.0f s idle after %.0f s from the window's mapping%s; min / median / max\n",
+        game.c_str(), runs, idleS, settleS, suspendIdle ? ", idle sinks suspended" : "");
     const auto column = [](const std::vector<Sample> &samples, double Sample::*field) {
         std::vector<double> values;
         for (const Sample &s : samples)
