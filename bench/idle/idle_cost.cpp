@@ -96,6 +96,8 @@ struct Sample {
 class Runner {
 public:
     explicit Runner(const SoundServer &server) : server_(server) {
+        // Every game started reaches this server.
+        setenv("PULSE_SERVER", server.address().c_str(), 1);
         display_ = XOpenDisplay(nullptr);
         if (!display_) usage("cannot open the X display (is DISPLAY set?)");
         XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
@@ -107,28 +109,13 @@ public:
         char folder[] = "/tmp/tarvos-idle-game.XXXXXX";
         if (!mkdtemp(folder)) usage("cannot make a settings folder");
         const std::string home = folder;
-        {
-            std::ofstream ini(home + "/tarvos.ini");
-            ini << "[player1]\nhowmanyspins=0\nsoundonoff=" << (sound ? -1 : 0)
-                << "\nmachinepay=5\nwinroll=0\nreelspeed=1\namountinvested=1000\nwager=0\ntotal=0\nbank=1000"
-                   "\ngames=0\ncurrentplayer=Bench\n";
-        }
+        // Sound on or off in the profile; either way the game reaches this tool's server, whose cost
+        // of a connected game is what is measured.
+        tarvos::bench::writeBenchProfile(home, 1, sound);
         drain();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-            setenv("HOME", home.c_str(), 1);
-            setenv("TARVOS_SEED", "1", 1);
-            setenv("PULSE_SERVER", server_.address().c_str(), 1);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            execl(game.c_str(), game.c_str(), static_cast<char *>(nullptr));
-            _exit(127);
-        }
+        const pid_t pid = tarvos::bench::startGame(game, home, "1", true);
         std::optional<Sample> sample;
-        if (waitForWindow(30)) {
+        if (tarvos::bench::awaitMappedWindow(display_, 30000)) {
             // The start sound (0.6 s) has played out and whatever the start left to do is done.
             std::this_thread::sleep_for(std::chrono::duration<double>(settleS));
             const auto game0 = tarvos::bench::processUsage(pid);
@@ -149,21 +136,6 @@ public:
     }
 
 private:
-    bool waitForWindow(double timeoutS) {
-        const Clock::time_point begun = Clock::now();
-        while (std::chrono::duration<double>(Clock::now() - begun).count() < timeoutS) {
-            while (XPending(display_)) {
-                XEvent event;
-                XNextEvent(display_, &event);
-                if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(display_) &&
-                    !event.xmap.override_redirect)
-                    return true;
-            }
-            pollfd p{ConnectionNumber(display_), POLLIN, 0};
-            poll(&p, 1, 20);
-        }
-        return false;
-    }
     void drain() {
         XSync(display_, False);
         while (XPending(display_)) {
