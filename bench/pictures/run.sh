@@ -5,14 +5,19 @@
 # the time from exec to the window mapped and painted, the time until the process has settled (the last
 # picture decoded and laid out), and its peak memory, min / median / max.
 #
-# Usage: bench/pictures/run.sh [RUNS]   under X at 96 dpi, e.g. inside `bash .ci/run bench/pictures/run.sh`
+# Given more than one GAME (e.g. a build before and after a change), each starts with the photos in turn.
+#
+# Usage: bench/pictures/run.sh [RUNS] [GAME...]   under X at 96 dpi,
+#        e.g. inside `bash .ci/run bench/pictures/run.sh`
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="${TARVOS_BUILD_DIR:-$ROOT/build}"
 RUNS="${1:-10}"
+GAMES=("${@:2}")
+[ ${#GAMES[@]} -gt 0 ] || GAMES=("$BUILD/bin/tarvos")
 export DISPLAY="${DISPLAY:-${TARVOS_TEST_XVFB_DISPLAY:-}}"
 [ -n "$DISPLAY" ] || { echo "pictures bench: no X display (DISPLAY)" >&2; exit 2; }
-for tool in "$BUILD/bin/tarvos" "$BUILD/bin/tarvos-startup-bench"; do
+for tool in "${GAMES[@]}" "$BUILD/bin/tarvos-startup-bench"; do
     [ -x "$tool" ] || { echo "pictures bench: $tool is not built" >&2; exit 2; }
 done
 command -v convert >/dev/null || { echo "pictures bench: ImageMagick's convert is missing" >&2; exit 2; }
@@ -32,14 +37,22 @@ done
 # The game takes its pictures from its own folder: a copy of the program in each.
 WORK="$(mktemp -d /tmp/tarvos-pictures-bench.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
-mkdir "$WORK/default" "$WORK/photos"
-cp "$BUILD/bin/tarvos" "$WORK/default/"
-cp "$BUILD/bin/tarvos" "$WORK/photos/"
+mkdir "$WORK/default"
+cp "${GAMES[0]}" "$WORK/default/tarvos"
+commands=("default=$WORK/default/tarvos")
+for i in "${!GAMES[@]}"; do
+    name=photos
+    [ ${#GAMES[@]} -eq 1 ] || name="photos$((i + 1))"
+    mkdir "$WORK/$name"
+    cp "${GAMES[$i]}" "$WORK/$name/tarvos"
+    for n in 1 2 3 4 5 6; do
+        cp "$PHOTOS/tarvo$n.jpg" "$WORK/$name/"
+    done
+    commands+=("$name=$WORK/$name/tarvos")
+done
 for n in 1 2 3 4 5 6; do
     cp "$BUILD/bin/tarvo$n.jpg" "$WORK/default/"
-    cp "$PHOTOS/tarvo$n.jpg" "$WORK/photos/"
 done
-ls -l "$WORK/photos"/tarvo*.jpg | awk '{ s += $5 } END { printf "six photos, %.1f MB of files\n", s / 1e6 }'
+ls -l "$WORK/photos"*/tarvo*.jpg | awk '{ s += $5 } END { printf "photos, %.1f MB of files\n", s / 1e6 }'
 
-"$BUILD/bin/tarvos-startup-bench" -n "$RUNS" --settle --timeout 120 \
-    "default=$WORK/default/tarvos" "photos=$WORK/photos/tarvos"
+"$BUILD/bin/tarvos-startup-bench" -n "$RUNS" --settle --timeout 120 "${commands[@]}"

@@ -2,12 +2,19 @@
 # The game with six pictures of endless scans beside it: each a grey 4000 x 4000 progressive JPEG of about
 # 1.6 MB whose last scan is repeated to 50 000 scans (made with the test tool window_scan_picture). The
 # game runs as a fresh process for SECONDS; its processor time is read from outside (/proc/PID/stat) at
-# the end, beside the same start with the default pictures.
+# the end, beside the same start with the default pictures. With --evading the first of those scans has
+# restart markers and the invalid marker FF 02 before one of them, which the decoder steps over.
 #
-# Usage: bench/pictures/scans.sh [SECONDS] [GAME]   under X, e.g. inside `bash .ci/run bench/pictures/scans.sh`
+# Usage: bench/pictures/scans.sh [--evading] [SECONDS] [GAME]
+#        under X, e.g. inside `bash .ci/run bench/pictures/scans.sh`
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="${TARVOS_BUILD_DIR:-$ROOT/build}"
+MAKE_ARGS=()
+if [ "${1:-}" = "--evading" ]; then
+    MAKE_ARGS=(--evading)
+    shift
+fi
 SECONDS_WATCHED="${1:-30}"
 GAME="${2:-$BUILD/bin/tarvos}"
 MAKER="$BUILD/tests/window/window_scan_picture"
@@ -20,7 +27,7 @@ done
 WORK="$(mktemp -d /tmp/tarvos-scans-bench.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
 mkdir "$WORK/default" "$WORK/scans" "$WORK/home"
-QT_QPA_PLATFORM=offscreen "$MAKER" "$WORK/scans.jpg" 4000 4000 50000 2>/dev/null
+QT_QPA_PLATFORM=offscreen "$MAKER" "${MAKE_ARGS[@]}" "$WORK/scans.jpg" 4000 4000 50000 2>/dev/null
 for n in 1 2 3 4 5 6; do
     cp "$BUILD/bin/tarvo$n.jpg" "$WORK/default/"
     cp "$WORK/scans.jpg" "$WORK/scans/tarvo$n.jpg"

@@ -1,12 +1,18 @@
 #include "window/player_pictures.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <fcntl.h>
+#include <jerror.h>
+#include <jpeglib.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QPixmap>
 
 #include "spin/core/tables.h"
@@ -17,221 +23,251 @@ namespace tarvos {
 
 namespace {
 
-// Reads the file through to the decoder until stop is set; then it reads as ended, so the decoder
-// finishes at once with what it has.
-class StoppableReader final : public QIODevice {
-public:
-    StoppableReader(QIODevice &source, const std::atomic<bool> &stop) : source_(source), stop_(stop) {
-        QIODevice::open(QIODevice::ReadOnly);
-    }
-    bool isSequential() const override { return source_.isSequential(); }
-    qint64 size() const override { return source_.size(); }
-    bool seek(qint64 pos) override { return QIODevice::seek(pos) && source_.seek(pos); }
+constexpr int kCell = layout::kCellPicturePx;
 
-protected:
-    qint64 readData(char *data, qint64 maxSize) override {
-        if (stop_.load(std::memory_order_relaxed)) return 0;
-        return source_.read(data, maxSize);
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QIODevice &source_;
-    const std::atomic<bool> &stop_;
+// What one decode may take; a limit below 0 is none.
+struct DecodeLimits {
+    qint64 readBytes = -1;
+    qint64 wholeImagePixels = -1;
+    qint64 sequentialPixels = -1;
+    const std::atomic<bool> *stop = nullptr;
 };
 
-// Bytes of a device read a block at a time, for a pass through a whole file.
-class BlockReader {
-public:
-    explicit BlockReader(QIODevice &device) : device_(device) {}
+enum class Outcome {
+    picture,
+    none,       // no picture: not a JPEG libjpeg reads, beyond a bound, or stopped
+    takesLonger // beyond the limits of this decode, within the bounds
+};
 
-    // The next byte, or -1 at the end.
-    int get() {
-        if (at_ == block_.size()) {
-            block_ = device_.read(kBlockBytes);
-            at_ = 0;
-            if (block_.isEmpty()) return -1;
+// One decode with libjpeg: the decompressor and the parts we give it, the error handler that jumps back
+// out of it, the source that reads the file and the progress hook that watches its work. libjpeg reads the
+// markers, counts the scans and decodes; this only stops it where a limit is passed.
+struct Decode {
+    struct Errors : jpeg_error_mgr {
+        std::jmp_buf jump;
+    };
+    struct Source : jpeg_source_mgr {
+        int fd = -1;
+        qint64 offset = 0; // where the next read starts in the file
+        qint64 read = 0;   // bytes read so far, skipped ones not counted
+        std::array<JOCTET, 64 * 1024> buffer{};
+    };
+
+    jpeg_decompress_struct cinfo{};
+    Errors errors{};
+    Source source{};
+    jpeg_progress_mgr progress{};
+    DecodeLimits limits;
+    int segments = 0;
+    Outcome failure = Outcome::none; // what a jump out of libjpeg means
+
+    Decode(int fd, const DecodeLimits &decodeLimits) : limits(decodeLimits) {
+        cinfo.err = jpeg_std_error(&errors);
+        errors.error_exit = [](j_common_ptr c) { std::longjmp(of(c).errors.jump, 1); };
+        // Warnings of damaged data are neither printed nor fatal: the picture shows what decodes.
+        errors.output_message = [](j_common_ptr) {};
+        jpeg_create_decompress(&cinfo);
+        cinfo.client_data = this;
+        // Whatever the decoder would keep beyond this, it refuses (it has no backing store to spill to).
+        cinfo.mem->max_memory_to_use = static_cast<long>(kPictureDecodeBound);
+        source.fd = fd;
+        source.init_source = [](j_decompress_ptr) {};
+        source.fill_input_buffer = fill;
+        source.skip_input_data = skip;
+        source.resync_to_restart = jpeg_resync_to_restart;
+        source.term_source = [](j_decompress_ptr) {};
+        cinfo.src = &source;
+        progress.progress_monitor = watch;
+        cinfo.progress = &progress;
+        // Comment and application segments are counted and skipped; APP0 (JFIF) and APP14 (Adobe), which
+        // tell the colours, libjpeg reads itself.
+        jpeg_set_marker_processor(&cinfo, JPEG_COM, countSegment);
+        for (int n = 1; n <= 15; ++n)
+            if (n != 14) jpeg_set_marker_processor(&cinfo, JPEG_APP0 + n, countSegment);
+    }
+    ~Decode() { jpeg_destroy_decompress(&cinfo); }
+    Decode(const Decode &) = delete;
+    Decode &operator=(const Decode &) = delete;
+
+    static Decode &of(j_common_ptr c) { return *static_cast<Decode *>(c->client_data); }
+    static Decode &of(j_decompress_ptr c) { return *static_cast<Decode *>(c->client_data); }
+
+    [[noreturn]] void fail(Outcome why) {
+        failure = why;
+        std::longjmp(errors.jump, 1);
+    }
+    void checkStop() {
+        if (limits.stop && limits.stop->load(std::memory_order_relaxed)) fail(Outcome::none);
+    }
+
+    static boolean fill(j_decompress_ptr c) {
+        Decode &d = of(c);
+        d.checkStop();
+        if (d.limits.readBytes >= 0 && d.source.read >= d.limits.readBytes) d.fail(Outcome::takesLonger);
+        ssize_t n;
+        do
+            n = ::pread(d.source.fd, d.source.buffer.data(), d.source.buffer.size(), d.source.offset);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            // The file ends early: an end of image, so the picture shows what came before (as libjpeg's own
+            // sources do).
+            WARNMS(c, JWRN_JPEG_EOF);
+            d.source.buffer[0] = 0xFF;
+            d.source.buffer[1] = JPEG_EOI;
+            n = 2;
+        } else {
+            d.source.offset += n;
+            d.source.read += n;
         }
-        return static_cast<unsigned char>(block_[at_++]);
-    }
-    // Passes over n bytes; false when the device ends first.
-    bool skip(qint64 n) {
-        const qint64 buffered = std::min<qint64>(n, block_.size() - at_);
-        at_ += buffered;
-        n -= buffered;
-        return n == 0 || device_.skip(n) == n;
+        d.source.next_input_byte = d.source.buffer.data();
+        d.source.bytes_in_buffer = static_cast<std::size_t>(n);
+        return TRUE;
     }
 
-private:
-    static constexpr qint64 kBlockBytes = 64 * 1024;
-    QIODevice &device_;
-    QByteArray block_;
-    qsizetype at_ = 0;
+    // What is skipped is passed over in the file, not read.
+    static void skip(j_decompress_ptr c, long count) {
+        Decode &d = of(c);
+        if (count <= 0) return;
+        const auto n = static_cast<std::size_t>(count);
+        if (n <= d.source.bytes_in_buffer) {
+            d.source.next_input_byte += n;
+            d.source.bytes_in_buffer -= n;
+            return;
+        }
+        d.source.offset += static_cast<qint64>(n - d.source.bytes_in_buffer);
+        d.source.bytes_in_buffer = 0;
+    }
+
+    static int readByte(j_decompress_ptr c) {
+        jpeg_source_mgr &src = *c->src;
+        if (src.bytes_in_buffer == 0) (*src.fill_input_buffer)(c);
+        --src.bytes_in_buffer;
+        return *src.next_input_byte++;
+    }
+
+    static boolean countSegment(j_decompress_ptr c) {
+        Decode &d = of(c);
+        if (++d.segments > kMaxPictureSegments) d.fail(Outcome::none);
+        const int high = readByte(c);
+        const int length = high << 8 | readByte(c);
+        skip(c, length - 2);
+        return TRUE;
+    }
+
+    // Called by libjpeg before each step of its work: every row of blocks it reads and every scan it
+    // starts, and every output row.
+    static void watch(j_common_ptr c) {
+        Decode &d = of(c);
+        d.checkStop();
+        if (d.cinfo.input_scan_number > kMaxPictureScans) d.fail(Outcome::none);
+    }
+
+    // The decode itself. Nothing here or in the hooks holds an object that a jump out of libjpeg would
+    // have to destroy; picture is the caller's.
+    Outcome run(QImage &picture) {
+        if (setjmp(errors.jump)) return failure;
+        failure = Outcome::none;
+        jpeg_read_header(&cinfo, TRUE);
+        // A picture decoded whole (progressive, or one component a scan) is read to its end before its
+        // first row; one decoded from the top, only as far as the rows of the cell.
+        const bool whole = jpeg_has_multiple_scans(&cinfo);
+        const qint64 width = cinfo.image_width;
+        const qint64 band = 8 * std::max(1, cinfo.max_v_samp_factor);
+        const qint64 rows = whole ? cinfo.image_height
+                                  : std::min<qint64>(cinfo.image_height, (kCell + band - 1) / band * band);
+        const qint64 pixelLimit = whole ? limits.wholeImagePixels : limits.sequentialPixels;
+        if (pixelLimit >= 0 && width * rows > pixelLimit) fail(Outcome::takesLonger);
+        const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+        cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+        jpeg_start_decompress(&cinfo);
+        // Only the columns of the cell go through the inverse transform and the colour conversion (libjpeg
+        // widens them to whole blocks), and only its rows are read.
+        const auto shownWidth = std::min<JDIMENSION>(cinfo.output_width, kCell);
+        const auto shownHeight = std::min<JDIMENSION>(cinfo.output_height, kCell);
+        if (cinfo.output_width > shownWidth) {
+            JDIMENSION x = 0, w = shownWidth;
+            jpeg_crop_scanline(&cinfo, &x, &w);
+        }
+        JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                    cinfo.output_width * cinfo.output_components, 1);
+        picture = QImage(static_cast<int>(shownWidth), static_cast<int>(shownHeight), QImage::Format_RGB888);
+        while (cinfo.output_scanline < shownHeight) {
+            const JDIMENSION y = cinfo.output_scanline;
+            if (jpeg_read_scanlines(&cinfo, row, 1) != 1) fail(Outcome::none);
+            uchar *out = picture.scanLine(static_cast<int>(y));
+            const JSAMPLE *in = row[0];
+            if (cmyk) {
+                // Adobe CMYK, as Photoshop and every encoder after it write it, stores each ink inverted:
+                // 255 - C and so on. Red is then C' x K' / 255.
+                for (JDIMENSION x = 0; x < shownWidth; ++x, in += 4)
+                    for (int k = 0; k < 3; ++k)
+                        *out++ = static_cast<uchar>((in[k] * in[3] + 127) / 255);
+            } else {
+                std::copy_n(in, shownWidth * 3, out);
+            }
+        }
+        return Outcome::picture;
+    }
 };
 
-int readByte(QIODevice &device) {
-    char c = 0;
-    return device.getChar(&c) ? static_cast<unsigned char>(c) : -1;
-}
-
-int readWord(QIODevice &device) {
-    const int high = readByte(device);
-    const int low = readByte(device);
-    return high < 0 || low < 0 ? -1 : high << 8 | low;
-}
-
-bool isFrameMarker(int marker) {
-    // SOF0 to SOF15 but DHT (C4), JPG (C8) and DAC (CC).
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
-
-struct Component {
-    int h = 0;
-    int v = 0;
-};
-
-qint64 ceilDiv(qint64 a, qint64 b) {
-    return (a + b - 1) / b;
-}
-
-JpegFrame frameOf(int marker, int width, int height, const std::vector<Component> &components,
-                  int componentsInFirstScan) {
-    JpegFrame frame;
-    frame.width = width;
-    frame.height = height;
-    const bool progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
-    frame.wholeImage = progressive || componentsInFirstScan < static_cast<int>(components.size());
-    int hmax = 1, vmax = 1;
-    for (const Component &c : components) {
-        hmax = std::max(hmax, c.h);
-        vmax = std::max(vmax, c.v);
-    }
-    // The decoder keeps 64 coefficients of 2 bytes for every 8 x 8 block of every component, padded
-    // to whole MCUs: for the whole picture when it is buffered, else for one row of MCUs.
-    qint64 coefficients = 0;
-    const qint64 mcuRows = ceilDiv(height, 8 * vmax);
-    const qint64 mcuColumns = ceilDiv(width, 8 * hmax);
-    for (const Component &c : components) {
-        const qint64 blocksPerMcu = qint64(c.h) * c.v;
-        coefficients += blocksPerMcu * mcuColumns * (frame.wholeImage ? mcuRows : 1) * 64 * 2;
-    }
-    // Sample rows for the colour conversion and the scan lines handed out, generously.
-    const qint64 rowBuffers = qint64(width) * 8 * vmax * 4 * static_cast<qint64>(components.size()) * 2;
-    frame.decodeBytes =
-        coefficients + rowBuffers + qint64(layout::kCellPicturePx) * layout::kCellPicturePx * 4;
-    const qint64 rowsNeeded = std::min<qint64>(height, ceilDiv(layout::kCellPicturePx, 8 * vmax) * 8 * vmax);
-    frame.decodePixels = qint64(width) * (frame.wholeImage ? height : rowsNeeded);
-    return frame;
+Outcome decode(const PlayerPictureFile &file, const DecodeLimits &limits, QImage &picture) {
+    if (!file.isOpen()) return Outcome::none;
+    const auto d = std::make_unique<Decode>(file.descriptor(), limits);
+    QImage decoded;
+    const Outcome outcome = d->run(decoded);
+    if (outcome == Outcome::picture) picture = std::move(decoded);
+    return outcome;
 }
 
 } // namespace
 
-std::optional<JpegFrame> readJpegFrame(QIODevice &device) {
-    if (readByte(device) != 0xFF || readByte(device) != 0xD8) return std::nullopt;
-    int frameMarker = 0, width = 0, height = 0;
-    std::vector<Component> components;
-    for (;;) {
-        int marker = readByte(device);
-        if (marker != 0xFF) return std::nullopt;
-        while (marker == 0xFF)
-            marker = readByte(device);
-        if (marker < 0 || marker == 0xD9) return std::nullopt;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue; // no segment follows
-        const int length = readWord(device);
-        if (length < 2) return std::nullopt;
-        if (isFrameMarker(marker)) {
-            if (frameMarker != 0 || length < 8) return std::nullopt;
-            frameMarker = marker;
-            readByte(device); // sample precision
-            height = readWord(device);
-            width = readWord(device);
-            const int count = readByte(device);
-            if (height <= 0 || width <= 0 || count <= 0 || length != 8 + 3 * count) return std::nullopt;
-            for (int i = 0; i < count; ++i) {
-                readByte(device); // component id
-                const int sampling = readByte(device);
-                readByte(device); // quantisation table
-                const Component c{sampling >> 4, sampling & 0x0F};
-                if (sampling < 0 || c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4) return std::nullopt;
-                components.push_back(c);
-            }
-        } else if (marker == 0xDA) {
-            const int inScan = readByte(device);
-            if (frameMarker == 0 || inScan <= 0) return std::nullopt;
-            return frameOf(frameMarker, width, height, components, inScan);
-        } else if (!device.skip(length - 2)) {
-            return std::nullopt;
-        }
+PlayerPictureFile::~PlayerPictureFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+PlayerPictureFile &PlayerPictureFile::operator=(PlayerPictureFile &&other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
     }
+    return *this;
 }
 
-int countJpegScans(QIODevice &device, int limit) {
-    BlockReader in(device);
-    int scans = 0;
-    for (;;) {
-        // A marker is an FF byte, any fill FFs, and a byte other than 0. The decoder passes over what
-        // stands between markers (entropy-coded data, where FF 00 is a data byte, and stray bytes)
-        // looking for the next one in just this way, so no scan it meets is missed here.
-        int c = in.get();
-        while (c >= 0 && c != 0xFF)
-            c = in.get();
-        while (c == 0xFF)
-            c = in.get();
-        if (c < 0 || c == 0xD9) return scans;
-        if (c == 0x00 || c == 0x01 || (c >= 0xD0 && c <= 0xD8)) continue; // no segment follows
-        const int high = in.get();
-        const int low = in.get();
-        const int length = high < 0 || low < 0 ? -1 : high << 8 | low;
-        if (length < 2) return scans;
-        if (c == 0xDA && ++scans > limit) return scans;
-        // A scan's header is passed over like any segment; its entropy-coded data follows it.
-        if (!in.skip(length - 2)) return scans;
+PlayerPictureFile PlayerPictureFile::open(const QString &path) {
+    PlayerPictureFile file;
+    // Opened without waiting, so a pipe under a picture's name does not hold the start; then only a
+    // regular file of a bounded size is kept.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return file;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxPictureFileBytes) {
+        ::close(fd);
+        return file;
     }
+    file.fd_ = fd;
+    return file;
 }
 
-bool PlayerPictureFile::slow() const {
-    return file && frame.decodeBytes <= kPictureDecodeBound &&
-           frame.decodePixels > (frame.wholeImage ? kQuickWholeImagePixels : kQuickSequentialPixels);
-}
-
-PlayerPictureFile openPlayerPicture(const QString &path) {
-    PlayerPictureFile picture;
-    // Only a regular file: a pipe or a device would hold the start, or never end.
-    if (!QFileInfo(path).isFile()) return picture;
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) return picture;
-    const auto frame = readJpegFrame(*file);
-    if (!frame || !file->seek(0)) return picture;
-    picture.file = std::move(file);
-    picture.frame = *frame;
+QImage decodePlayerPicture(const PlayerPictureFile &file, const std::atomic<bool> *stop) {
+    DecodeLimits limits;
+    limits.stop = stop;
+    QImage picture;
+    decode(file, limits, picture);
     return picture;
 }
 
-QImage decodePlayerPicture(PlayerPictureFile &picture, const std::atomic<bool> *stop) {
-    if (!picture.file || picture.frame.decodeBytes > kPictureDecodeBound) return {};
-    std::unique_ptr<StoppableReader> stoppable;
-    if (stop) stoppable = std::make_unique<StoppableReader>(*picture.file, *stop);
-    QIODevice *device = stoppable ? static_cast<QIODevice *>(stoppable.get()) : picture.file.get();
-    // A picture decoded whole is decoded scan by scan, each scan a pass over all of it: their number
-    // bounds the work. (A sequential one is read only as far as its top rows, whatever follows them.)
-    if (picture.frame.wholeImage) {
-        const bool tooMany = countJpegScans(*device, kMaxPictureScans) > kMaxPictureScans;
-        if (tooMany || !device->seek(0)) return {};
-    }
-    QImageReader reader(device, "jpeg");
-    // Only JPEG is decoded, and the decoder is asked for the cell's part alone, so a huge picture is
-    // neither read whole where the file allows nor refused because of its full size.
-    reader.setDecideFormatFromContent(false);
-    const QSize full = reader.size();
-    if (!full.isValid() || full.isEmpty()) return {};
-    reader.setClipRect(
-        QRect(0, 0, layout::kCellPicturePx, layout::kCellPicturePx).intersected(QRect(QPoint(), full)));
-    return reader.read();
+std::optional<QImage> decodePlayerPictureQuickly(const PlayerPictureFile &file) {
+    DecodeLimits limits;
+    limits.readBytes = kQuickPictureBytes;
+    limits.wholeImagePixels = kQuickWholeImagePixels;
+    limits.sequentialPixels = kQuickSequentialPixels;
+    QImage picture;
+    if (decode(file, limits, picture) == Outcome::takesLonger) return std::nullopt;
+    return picture;
 }
 
 QImage readPlayerPicture(const QString &path) {
-    PlayerPictureFile picture = openPlayerPicture(path);
-    return decodePlayerPicture(picture);
+    return decodePlayerPicture(PlayerPictureFile::open(path));
 }
 
 QString playerPicturePath(const QString &programFolder, int picture) {
@@ -253,9 +289,8 @@ void PlayerPictureDecoder::start(std::vector<std::pair<int, PlayerPictureFile>> 
             // Named apart from the pair rather than bound to it: clang 14 lets no lambda capture a
             // structured binding.
             const int picture = entry.first;
-            PlayerPictureFile &file = entry.second;
-            QImage image = decodePlayerPicture(file, &stop_);
-            file.file.reset();
+            QImage image = decodePlayerPicture(entry.second, &stop_);
+            entry.second = PlayerPictureFile();
             // Handed over on the owner's thread; a call still queued when the owner is gone is dropped.
             QMetaObject::invokeMethod(
                 this, [picture, image = std::move(image), onDecoded] { onDecoded(picture, image); },
@@ -297,17 +332,19 @@ void Tarvos::layPlayerPictures() {
         create(fam4, 4, k);
         create(fam5, 5, k);
     }
-    // Each file is read and decoded once, and all its cells show the one picture. A file that takes
-    // long to decode is decoded beside the start-up; its cells show their ground until it is ready.
+    // Each file is read and decoded once, and all its cells show the one picture. A file whose decode
+    // would take longer than a quick one is decoded beside the start-up; its cells show their ground
+    // until it is ready.
     const QString folder = services.lifetime.programFolder();
     std::array<QPixmap, 7> pictures;
     std::vector<std::pair<int, PlayerPictureFile>> slow;
     for (int n = 1; n <= 6; ++n) {
-        PlayerPictureFile file = openPlayerPicture(playerPicturePath(folder, n));
-        if (file.slow())
-            slow.emplace_back(n, std::move(file));
+        PlayerPictureFile file = PlayerPictureFile::open(playerPicturePath(folder, n));
+        if (!file.isOpen()) continue;
+        if (const std::optional<QImage> picture = decodePlayerPictureQuickly(file))
+            pictures[static_cast<std::size_t>(n)] = QPixmap::fromImage(*picture);
         else
-            pictures[static_cast<std::size_t>(n)] = QPixmap::fromImage(decodePlayerPicture(file));
+            slow.emplace_back(n, std::move(file));
     }
     // Reel 1 to 5, and within a reel element 1 upward.
     const auto eachCell = [this](const auto &visit) {

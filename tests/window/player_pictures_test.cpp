@@ -10,6 +10,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
+#include "jpeg_files.h"
 #include "spin/core/tables.h"
 #include "support/game_fixture.h"
 #include "window/player_pictures.h"
@@ -72,21 +73,6 @@ void writeGreyJpeg(const QString &path, int width, int height, bool progressive 
     file.write(QByteArray("\xFF\xD9", 2));
 }
 
-// Only the markers a frame is read from: SOI, the frame header (marker, size, the sampling of each
-// component) and the start of the first scan with its component count.
-QByteArray jpegHeaders(int sofMarker, int width, int height, std::vector<int> sampling, int inFirstScan) {
-    QByteArray b("\xFF\xD8\xFF\xE0\x00\x04\x00\x00", 8); // SOI, an empty APP0 segment
-    const int n = static_cast<int>(sampling.size());
-    for (int v : {0xFF, sofMarker, 0, 8 + 3 * n, 8, height >> 8, height & 0xFF, width >> 8, width & 0xFF, n})
-        b.append(static_cast<char>(v));
-    for (int i = 0; i < n; ++i)
-        for (int v : {i + 1, sampling[static_cast<std::size_t>(i)], 0})
-            b.append(static_cast<char>(v));
-    for (int v : {0xFF, 0xDA, 0, 6 + 2 * inFirstScan, inFirstScan})
-        b.append(static_cast<char>(v));
-    return b;
-}
-
 // Peak resident memory of this process so far, in MB.
 double peakMegabytes() {
     rusage usage{};
@@ -122,7 +108,9 @@ TEST_F(PlayerPictures, FiftyEightCellsTravelInsideTheStripsAtTheirCells) {
             EXPECT_TRUE(all[k]->isVisibleTo(window->reel(reel)));
             EXPECT_EQ(all[k]->size(), QSize(125, 125));
             EXPECT_EQ(all[k]->x(), 0);
-            if (k > 0) EXPECT_GT(all[k]->y(), all[k - 1]->y()) << "elements run top to bottom";
+            if (k > 0) {
+                EXPECT_GT(all[k]->y(), all[k - 1]->y()) << "elements run top to bottom";
+            }
         }
     }
     EXPECT_EQ(total, 58u);
@@ -267,7 +255,7 @@ TEST_F(PlayerPictures, ALargeProgressivePictureWithinTheBoundIsLaidOverTheStrips
     writer.setProgressiveScanWrite(true);
     writer.setQuality(95);
     ASSERT_TRUE(writer.write(large));
-    ASSERT_TRUE(openPlayerPicture(file(6)).slow());
+    ASSERT_FALSE(decodePlayerPictureQuickly(PlayerPictureFile::open(file(6))).has_value());
     ASSERT_TRUE(start());
     EXPECT_EQ(pictureShown(window->fam(4, 2)), 2); // strip cell 1 of reel 4, picture 2
     QElapsedTimer waited;
@@ -301,131 +289,108 @@ TEST_F(PlayerPictures, APictureWithMoreScansThanTheLimitLeavesItsCellsEmpty) {
     EXPECT_TRUE(fakes.messages.shown.empty());
 }
 
-// The scans are counted as the decoder meets them: through entropy-coded data with its stuffed FF
-// bytes, restart markers and stray bytes between segments, and only up to one past the limit.
-TEST(JpegScans, AreCountedAsTheDecoderMeetsThem) {
-    support::ensureApplication();
-    QImage noise(64, 48, QImage::Format_RGB32);
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, qRgb((x * 97 + y * 31) & 0xff, (x * y * 13) & 0xff, (x ^ y) * 5 & 0xff));
-    const auto written = [&](bool progressive) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setProgressiveScanWrite(progressive);
-        writer.setQuality(100);
-        EXPECT_TRUE(writer.write(noise));
-        return bytes;
-    };
-    const QByteArray baseline = written(false);
-    const QByteArray progressive = written(true);
-    ASSERT_TRUE(progressive.contains(QByteArray("\xFF\x00", 2))) << "entropy-coded data with a stuffed FF";
-    QTemporaryDir folder;
-    const QString many = folder.path() + QStringLiteral("/many.jpg");
-    ASSERT_TRUE(support::writeManyScanJpeg(many, 64, 64, 5000));
-    QFile manyFile(many);
-    ASSERT_TRUE(manyFile.open(QIODevice::ReadOnly));
-    const QByteArray manyScans = manyFile.readAll();
-    // Stray bytes before the first scan; two scans of one component, with restart markers (one after
-    // a fill byte) in the data of the first.
-    const char restartBytes[] = "\xFF\xD8junk\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x12\xFF\xD0\x34\xFF\xFF"
-                                "\xD1\x56\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x78\xFF\xD9";
-    const QByteArray restarts(restartBytes, sizeof restartBytes - 1);
+// The kinds of JPEG picture that cameras and editors write all show their top-left corner in its
+// colours, on the cells and in the decode.
+TEST_F(PlayerPictures, EveryKindOfJpegPictureShowsItsCornerInItsColours) {
+    using testjpeg::Colours;
     struct Case {
         const char *what;
-        QByteArray bytes;
-        int limit, scans;
+        testjpeg::Encoding how;
     };
     const Case cases[] = {
-        {"a baseline picture", baseline, 1000, 1},
-        {"a progressive colour picture", progressive, 1000, 10},
-        {"nothing after the end of image", progressive + progressive, 1000, 10},
-        {"restart markers and stray bytes", restarts, 1000, 2},
-        {"5000 scans, counted to one past the limit", manyScans, 1000, 1001},
-        {"5000 scans under a higher limit", manyScans, 10000, 5000},
-        {"a file cut in a scan header", progressive.left(progressive.indexOf("\xFF\xDA") + 5), 1000, 1},
-        {"no JPEG", QByteArray("GIF89a"), 1000, 0},
+        {"baseline YCbCr", {}},
+        {"grey", {Colours::grey, false, false, 0}},
+        {"Adobe CMYK, inverted", {Colours::cmyk, false, false, 0}},
+        {"Adobe YCCK", {Colours::ycck, false, false, 0}},
+        {"progressive", {Colours::rgb, true, false, 0}},
+        {"progressive CMYK", {Colours::cmyk, true, false, 0}},
+        {"arithmetic-coded", {Colours::rgb, false, true, 0}},
+        {"arithmetic-coded progressive grey", {Colours::grey, true, true, 0}},
+        {"with restart markers", {Colours::rgb, false, false, 3}},
     };
+    const QColor rest(250, 250, 250);
     for (const Case &c : cases) {
-        QByteArray bytes = c.bytes;
-        QBuffer buffer(&bytes);
-        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-        EXPECT_EQ(countJpegScans(buffer, c.limit), c.scans) << c.what;
+        SCOPED_TRACE(c.what);
+        // Grey shows its corner's grey; the others the colour.
+        const QColor corner = c.how.colours == Colours::grey ? QColor(60, 60, 60) : playerPictureColour(5);
+        ASSERT_TRUE(testjpeg::write(file(5), testjpeg::encode(400, 300, corner, rest, c.how)));
+        const QImage picture = readPlayerPicture(file(5));
+        ASSERT_EQ(picture.size(), QSize(125, 125));
+        for (const QPoint at : {QPoint(2, 2), QPoint(62, 62), QPoint(122, 122)})
+            EXPECT_TRUE(near(picture.pixelColor(at), corner)) << picture.pixelColor(at).name().toStdString();
     }
+    // On the cells, a CMYK and a progressive picture beside the others.
+    ASSERT_TRUE(testjpeg::write(
+        file(5), testjpeg::encode(125, 125, playerPictureColour(5), rest, {Colours::cmyk, false, false, 0})));
+    ASSERT_TRUE(testjpeg::write(
+        file(3), testjpeg::encode(125, 125, playerPictureColour(3), rest, {Colours::rgb, true, true, 0})));
+    ASSERT_TRUE(start());
+    EXPECT_EQ(pictureShown(window->fam(4, 4)), 5); // strip cell 3 of reel 4 shows picture 5
+    EXPECT_EQ(pictureShown(window->fam(3, 1)), 3); // strip cell 0 of reel 3 shows picture 3
 }
 
-// What a frame header tells: the memory and the work a decode of the top-left cell needs.
-TEST(JpegFrame, TheHeaderTellsWhatTheDecodeOfTheCornerNeeds) {
+// Empty segments are valid JPEG: a file with one right after its start of image shows.
+TEST_F(PlayerPictures, APictureWithAnEmptySegmentAfterItsStartShows) {
+    const QByteArray picture2 = testjpeg::encode(125, 125, playerPictureColour(2), playerPictureColour(2));
+    const QByteArray picture6 = testjpeg::encode(125, 125, playerPictureColour(6), playerPictureColour(6));
+    ASSERT_TRUE(testjpeg::write(file(2), testjpeg::withSegmentAfterStart(picture2, 0xFE, {}))); // comment
+    ASSERT_TRUE(testjpeg::write(file(6), testjpeg::withSegmentAfterStart(picture6, 0xE1, {}))); // APP1
+    ASSERT_TRUE(start());
+    EXPECT_EQ(pictureShown(window->fam(4, 2)), 2); // strip cell 1 of reel 4
+    EXPECT_EQ(pictureShown(window->fam(4, 1)), 6); // strip cell 0 of reel 4
+}
+
+// What would cost the decoder more than it is allowed reads as no picture, without a word on the
+// standard error, and leaves only its own cells empty.
+TEST_F(PlayerPictures, AHostileFileLeavesItsCellsEmptyWithoutAWord) {
+    const QByteArray valid = testjpeg::encode(125, 125, playerPictureColour(2), playerPictureColour(2));
+    testjpeg::Encoding progressive;
+    progressive.progressive = true;
+    const QByteArray progressiveValid = testjpeg::encode(125, 125, Qt::red, Qt::red, progressive);
+    // Comments and an empty APP1, to the most segments allowed, and one more.
+    QByteArray segments = testjpeg::withSegmentAfterStart(valid, 0xE1, {});
+    for (int n = 1; n < kMaxPictureSegments; ++n)
+        segments = testjpeg::withSegmentAfterStart(segments, 0xFE, QByteArray("x"));
+    const QByteArray tooManySegments = testjpeg::withSegmentAfterStart(segments, 0xFE, {});
     struct Case {
         const char *what;
-        int marker, width, height;
-        std::vector<int> sampling;
-        int inFirstScan;
-        bool wholeImage, withinBound, slow;
+        QByteArray bytes;
+        qint64 hole; // zero bytes before the end of image
+        bool shown;
     };
     const Case cases[] = {
-        {"a baseline cell picture", 0xC0, 125, 125, {0x22, 0x11, 0x11}, 3, false, true, false},
-        {"a baseline photo, only its top rows", 0xC0, 6000, 4000, {0x22, 0x11, 0x11}, 3, false, true, false},
-        {"a very wide baseline picture", 0xC0, 65000, 65000, {0x11}, 1, false, true, true},
-        {"a small progressive picture", 0xC2, 500, 500, {0x22, 0x11, 0x11}, 1, true, true, false},
-        {"a 24-megapixel progressive photo 4:2:0", 0xC2, 6000, 4000, {0x22, 0x11, 0x11}, 1, true, true, true},
-        {"a 24-megapixel progressive photo 4:4:4", 0xC2, 6000, 4000, {0x11, 0x11, 0x11}, 3, true, true, true},
-        {"a 40-megapixel progressive photo 4:4:4",
-         0xC2,
-         8000,
-         5000,
-         {0x11, 0x11, 0x11},
-         3,
-         true,
-         false,
-         false},
-        {"a progressive grey picture of 30000 x 30000", 0xC2, 30000, 30000, {0x11}, 1, true, false, false},
-        {"a sequential file scanned one component at a time",
-         0xC1,
-         8000,
-         8000,
-         {0x11, 0x11, 0x11},
-         1,
-         true,
-         false,
-         false},
-        {"an arithmetic-coded progressive photo", 0xCA, 4000, 3000, {0x22, 0x11, 0x11}, 1, true, true, true},
+        {"a scan with restart markers steps over FF 02, then 50000 scans",
+         testjpeg::evadingScans(200, 200, 50000), 0, false},
+        {"the most segments allowed", segments, 0, true},
+        {"one segment more", tooManySegments, 0, false},
+        {"a file of the largest size read, mostly a hole", progressiveValid,
+         kMaxPictureFileBytes - progressiveValid.size(), true},
+        {"a byte larger", progressiveValid, kMaxPictureFileBytes - progressiveValid.size() + 1, false},
+        {"a hole of 4 GiB before the end of image", progressiveValid, qint64(4) << 30, false},
+        {"an invalid marker between segments",
+         valid.left(2) + QByteArray("\xFF\x02\x00\x04zz", 6) + valid.mid(2), 0, false},
+        {"cut in its headers", valid.left(100), 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QByteArray bytes = jpegHeaders(c.marker, c.width, c.height, c.sampling, c.inFirstScan);
-        QBuffer buffer(&bytes);
-        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-        const auto frame = readJpegFrame(buffer);
-        ASSERT_TRUE(frame.has_value());
-        EXPECT_EQ(frame->width, c.width);
-        EXPECT_EQ(frame->height, c.height);
-        EXPECT_EQ(frame->wholeImage, c.wholeImage);
-        EXPECT_EQ(frame->decodeBytes <= kPictureDecodeBound, c.withinBound) << frame->decodeBytes;
-        const bool slow =
-            frame->decodeBytes <= kPictureDecodeBound &&
-            frame->decodePixels > (c.wholeImage ? kQuickWholeImagePixels : kQuickSequentialPixels);
-        EXPECT_EQ(slow, c.slow) << frame->decodePixels;
+        ASSERT_TRUE(c.hole > 0 ? testjpeg::writeWithHole(file(2), c.bytes, c.hole)
+                               : testjpeg::write(file(2), c.bytes));
+        testing::internal::CaptureStderr();
+        const QImage picture = readPlayerPicture(file(2));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(picture.isNull(), !c.shown);
     }
-    // A 24-megapixel 4:4:4 photo buffers 64 coefficients of 2 bytes for each of its 3 x 375000 blocks.
-    QByteArray photo = jpegHeaders(0xC2, 6000, 4000, {0x11, 0x11, 0x11}, 3);
-    QBuffer buffer(&photo);
-    buffer.open(QIODevice::ReadOnly);
-    EXPECT_GE(readJpegFrame(buffer)->decodeBytes, qint64(144'000'000));
-}
-
-TEST(JpegFrame, WhatIsNoFrameReadsAsNone) {
-    const QByteArray cut = jpegHeaders(0xC2, 600, 400, {0x11}, 1).left(14);
-    const QByteArray sizeless = jpegHeaders(0xC0, 600, 0, {0x11}, 1);
-    const QByteArray scanFirst("\xFF\xD8\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 12);
-    const QByteArray noSampling = jpegHeaders(0xC0, 600, 400, {0x00}, 1);
-    for (QByteArray bytes : {QByteArray("GIF89a"), QByteArray(), cut, sizeless, scanFirst, noSampling}) {
-        QBuffer buffer(&bytes);
-        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(readJpegFrame(buffer).has_value()) << bytes.toHex().toStdString();
-    }
+    // On the cells: the evading file, and the file with the hole, at the same time.
+    ASSERT_TRUE(testjpeg::write(file(2), testjpeg::evadingScans(200, 200, 50000)));
+    ASSERT_TRUE(testjpeg::writeWithHole(file(6), progressiveValid, qint64(4) << 30));
+    ASSERT_TRUE(start());
+    for (int reel = 1; reel <= 5; ++reel)
+        for (int k = 1; k <= spin::picturecellcount[reel]; ++k) {
+            const int picture = spin::picturecells[reel][k - 1].picture;
+            EXPECT_EQ(window->fam(reel, k)->picture().isNull(), picture == 2 || picture == 6)
+                << reel << "," << k;
+        }
+    EXPECT_TRUE(fakes.messages.shown.empty());
 }
 
 TEST(PlayerPicturePath, AppendsTheLiteralToTheFolderAsItStands) {
