@@ -10,6 +10,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="${TARVOS_BUILD_DIR:-$ROOT/build}"
+. "$ROOT/bench/pictures/folder.sh"
 RUNS="${1:-3}"
 GAME="${2:-$BUILD/bin/tarvos}"
 MAKER="$BUILD/tests/window/window_scan_picture"
@@ -23,11 +24,7 @@ WORK="$(mktemp -d /tmp/tarvos-hole-bench.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
 commands=()
 for kind in default hole4 hole16; do
-    mkdir "$WORK/$kind"
-    cp "$GAME" "$WORK/$kind/tarvos"
-    for n in 1 2 3 4 5 6; do
-        cp "$BUILD/bin/tarvo$n.jpg" "$WORK/$kind/"
-    done
+    program_folder "$WORK/$kind" "$GAME" "$BUILD/bin"
     commands+=("$kind=$WORK/$kind/tarvos")
 done
 QT_QPA_PLATFORM=offscreen "$MAKER" --hole $((4 << 30)) "$WORK/hole4/tarvo1.jpg" 2>/dev/null

@@ -12,6 +12,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="${TARVOS_BUILD_DIR:-$ROOT/build}"
+. "$ROOT/bench/pictures/folder.sh"
 RUNS="${1:-10}"
 GAMES=("${@:2}")
 [ ${#GAMES[@]} -gt 0 ] || GAMES=("$BUILD/bin/tarvos")
@@ -37,21 +38,13 @@ done
 # The game takes its pictures from its own folder: a copy of the program in each.
 WORK="$(mktemp -d /tmp/tarvos-pictures-bench.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
-mkdir "$WORK/default"
-cp "${GAMES[0]}" "$WORK/default/tarvos"
+program_folder "$WORK/default" "${GAMES[0]}" "$BUILD/bin"
 commands=("default=$WORK/default/tarvos")
 for i in "${!GAMES[@]}"; do
     name=photos
     [ ${#GAMES[@]} -eq 1 ] || name="photos$((i + 1))"
-    mkdir "$WORK/$name"
-    cp "${GAMES[$i]}" "$WORK/$name/tarvos"
-    for n in 1 2 3 4 5 6; do
-        cp "$PHOTOS/tarvo$n.jpg" "$WORK/$name/"
-    done
+    program_folder "$WORK/$name" "${GAMES[$i]}" "$PHOTOS"
     commands+=("$name=$WORK/$name/tarvos")
-done
-for n in 1 2 3 4 5 6; do
-    cp "$BUILD/bin/tarvo$n.jpg" "$WORK/default/"
 done
 ls -l "$WORK/photos"*/tarvo*.jpg | awk '{ s += $5 } END { printf "photos, %.1f MB of files\n", s / 1e6 }'
 

@@ -10,6 +10,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="${TARVOS_BUILD_DIR:-$ROOT/build}"
+. "$ROOT/bench/pictures/folder.sh"
 MAKE_ARGS=()
 if [ "${1:-}" = "--evading" ]; then
     MAKE_ARGS=(--evading)
@@ -26,14 +27,10 @@ done
 
 WORK="$(mktemp -d /tmp/tarvos-scans-bench.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
-mkdir "$WORK/default" "$WORK/scans" "$WORK/home"
+mkdir "$WORK/home"
 QT_QPA_PLATFORM=offscreen "$MAKER" "${MAKE_ARGS[@]}" "$WORK/scans.jpg" 4000 4000 50000 2>/dev/null
-for n in 1 2 3 4 5 6; do
-    cp "$BUILD/bin/tarvo$n.jpg" "$WORK/default/"
-    cp "$WORK/scans.jpg" "$WORK/scans/tarvo$n.jpg"
-done
-cp "$GAME" "$WORK/default/tarvos"
-cp "$GAME" "$WORK/scans/tarvos"
+program_folder "$WORK/default" "$GAME" "$BUILD/bin"
+program_folder "$WORK/scans" "$GAME" "$WORK/scans.jpg"
 printf '[player1]\nsoundonoff=0\nbank=1000\ncurrentplayer=Bench\n' >"$WORK/home/tarvos.ini"
 
 ticks=$(getconf CLK_TCK)

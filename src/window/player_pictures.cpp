@@ -66,25 +66,16 @@ struct Decode {
         errors.error_exit = [](j_common_ptr c) { std::longjmp(of(c).errors.jump, 1); };
         // Warnings of damaged data are neither printed nor fatal: the picture shows what decodes.
         errors.output_message = [](j_common_ptr) {};
-        jpeg_create_decompress(&cinfo);
-        cinfo.client_data = this;
-        // Whatever the decoder would keep beyond this, it refuses (it has no backing store to spill to).
-        cinfo.mem->max_memory_to_use = static_cast<long>(kPictureDecodeBound);
+        cinfo.client_data = this; // kept by jpeg_create_decompress
         source.fd = fd;
         source.init_source = [](j_decompress_ptr) {};
         source.fill_input_buffer = fill;
         source.skip_input_data = skip;
         source.resync_to_restart = jpeg_resync_to_restart;
         source.term_source = [](j_decompress_ptr) {};
-        cinfo.src = &source;
         progress.progress_monitor = watch;
-        cinfo.progress = &progress;
-        // Comment and application segments are counted and skipped; APP0 (JFIF) and APP14 (Adobe), which
-        // tell the colours, libjpeg reads itself.
-        jpeg_set_marker_processor(&cinfo, JPEG_COM, countSegment);
-        for (int n = 1; n <= 15; ++n)
-            if (n != 14) jpeg_set_marker_processor(&cinfo, JPEG_APP0 + n, countSegment);
     }
+    // Also after a failed or no jpeg_create_decompress: a decompressor without memory is left alone.
     ~Decode() { jpeg_destroy_decompress(&cinfo); }
     Decode(const Decode &) = delete;
     Decode &operator=(const Decode &) = delete;
@@ -167,6 +158,16 @@ struct Decode {
     Outcome run(QImage &picture) {
         if (setjmp(errors.jump)) return failure;
         failure = Outcome::none;
+        jpeg_create_decompress(&cinfo);
+        // Whatever the decoder would keep beyond this, it refuses (it has no backing store to spill to).
+        cinfo.mem->max_memory_to_use = static_cast<long>(kPictureDecodeBound);
+        cinfo.src = &source;
+        cinfo.progress = &progress;
+        // Comment and application segments are counted and skipped; APP0 (JFIF) and APP14 (Adobe), which
+        // tell the colours, libjpeg reads itself.
+        jpeg_set_marker_processor(&cinfo, JPEG_COM, countSegment);
+        for (int n = 1; n <= 15; ++n)
+            if (n != 14) jpeg_set_marker_processor(&cinfo, JPEG_APP0 + n, countSegment);
         jpeg_read_header(&cinfo, TRUE);
         // A picture decoded whole (progressive, or one component a scan) is read to its end before its
         // first row; one decoded from the top, only as far as the rows of the cell.
@@ -191,13 +192,14 @@ struct Decode {
         JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                     cinfo.output_width * cinfo.output_components, 1);
         picture = QImage(static_cast<int>(shownWidth), static_cast<int>(shownHeight), QImage::Format_RGB888);
+        if (picture.isNull()) fail(Outcome::none);
         while (cinfo.output_scanline < shownHeight) {
             const JDIMENSION y = cinfo.output_scanline;
             if (jpeg_read_scanlines(&cinfo, row, 1) != 1) fail(Outcome::none);
             uchar *out = picture.scanLine(static_cast<int>(y));
             const JSAMPLE *in = row[0];
             if (cmyk) {
-                // Adobe CMYK, as Photoshop and every encoder after it write it, stores each ink inverted:
+                // CMYK as Photoshop writes it, and other encoders with it, stores each ink inverted:
                 // 255 - C and so on. Red is then C' x K' / 255.
                 for (JDIMENSION x = 0; x < shownWidth; ++x, in += 4)
                     for (int k = 0; k < 3; ++k)

@@ -32,7 +32,8 @@ std::vector<JSAMPLE> stored(QColor c, Colours colours) {
 
 } // namespace
 
-QByteArray encode(int width, int height, QColor corner, QColor rest, const Encoding &how) {
+QByteArray encode(const QImage &image, const Encoding &how) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
@@ -40,8 +41,8 @@ QByteArray encode(int width, int height, QColor corner, QColor rest, const Encod
     unsigned char *out = nullptr;
     unsigned long outSize = 0;
     jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.image_width = static_cast<JDIMENSION>(rgb.width());
+    cinfo.image_height = static_cast<JDIMENSION>(rgb.height());
     const bool fourComponents = how.colours == Colours::cmyk || how.colours == Colours::ycck;
     cinfo.input_components = how.colours == Colours::grey ? 1 : fourComponents ? 4 : 3;
     cinfo.in_color_space = how.colours == Colours::grey ? JCS_GRAYSCALE : fourComponents ? JCS_CMYK : JCS_RGB;
@@ -52,14 +53,14 @@ QByteArray encode(int width, int height, QColor corner, QColor rest, const Encod
     cinfo.arith_code = how.arithmetic ? TRUE : FALSE;
     cinfo.restart_interval = how.restartInterval;
     jpeg_start_compress(&cinfo, TRUE);
-    const std::vector<JSAMPLE> a = stored(corner, how.colours), b = stored(rest, how.colours);
-    const std::size_t n = a.size();
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * n);
+    const auto n = static_cast<std::size_t>(cinfo.input_components);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(rgb.width()) * n);
     while (cinfo.next_scanline < cinfo.image_height) {
-        const bool top = cinfo.next_scanline < 125;
-        for (int x = 0; x < width; ++x)
-            std::copy_n((top && x < 125 ? a : b).begin(), n,
-                        row.begin() + static_cast<std::ptrdiff_t>(x * n));
+        const auto *pixels =
+            reinterpret_cast<const QRgb *>(rgb.constScanLine(static_cast<int>(cinfo.next_scanline)));
+        for (int x = 0; x < rgb.width(); ++x)
+            std::ranges::copy(stored(QColor(pixels[x]), how.colours),
+                              row.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(x) * n));
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
@@ -68,6 +69,15 @@ QByteArray encode(int width, int height, QColor corner, QColor rest, const Encod
     jpeg_destroy_compress(&cinfo);
     std::free(out);
     return bytes;
+}
+
+QByteArray encode(int width, int height, QColor corner, QColor rest, const Encoding &how) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(rest);
+    for (int y = 0; y < std::min(height, 125); ++y)
+        for (int x = 0; x < std::min(width, 125); ++x)
+            image.setPixelColor(x, y, corner);
+    return encode(image, how);
 }
 
 QByteArray withSegmentAfterStart(const QByteArray &bytes, int marker, const QByteArray &payload) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QString>
 
 namespace tarvos::testjpeg {
@@ -22,7 +23,8 @@ struct Encoding {
     unsigned restartInterval = 0; // MCUs between restart markers; 0 for none
 };
 
-// A picture of width x height in one colour, with the top-left 125 x 125 pixels in corner.
+QByteArray encode(const QImage &image, const Encoding &how = {});
+// A picture of width x height in the colour rest, with the top-left 125 x 125 pixels in corner.
 QByteArray encode(int width, int height, QColor corner, QColor rest, const Encoding &how = {});
 
 // bytes with the segment (marker and its payload) put right after the start of image.

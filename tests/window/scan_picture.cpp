@@ -5,6 +5,8 @@
 //                                                         with restart markers before the repeats
 //   window_scan_picture --hole BYTES OUT                  a progressive 125 x 125 JPEG with a hole of BYTES
 //                                                         zero bytes before its end of image
+//   window_scan_picture --encode KIND IN OUT              the picture IN written as a JPEG of a kind: rgb,
+//                                                         grey, cmyk, ycck, with +progressive, +arithmetic
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,11 +18,12 @@
 
 namespace {
 
-int usage(const char *program) {
-    std::fprintf(stderr,
+int usage(const char *program, std::FILE *to = stderr) {
+    std::fprintf(to,
                  "usage: %s [--evading] OUT WIDTH HEIGHT SCANS\n"
-                 "       %s --hole BYTES OUT\n",
-                 program, program);
+                 "       %s --hole BYTES OUT\n"
+                 "       %s --encode rgb|grey|cmyk|ycck[+progressive][+arithmetic] IN OUT\n",
+                 program, program, program);
     return 2;
 }
 
@@ -29,7 +32,7 @@ int usage(const char *program) {
 int main(int argc, char **argv) {
     using namespace tarvos;
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        usage(argv[0]);
+        usage(argv[0], stdout);
         return 0;
     }
     QGuiApplication app(argc, argv);
@@ -47,6 +50,18 @@ int main(int argc, char **argv) {
         written = testjpeg::write(
             QString::fromLocal8Bit(out),
             testjpeg::evadingScans(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])));
+    } else if (argc == 5 && std::strcmp(argv[1], "--encode") == 0) {
+        out = argv[4];
+        const QString kind = QString::fromLocal8Bit(argv[2]);
+        testjpeg::Encoding how;
+        how.colours = kind.startsWith(QLatin1String("grey"))   ? testjpeg::Colours::grey
+                      : kind.startsWith(QLatin1String("cmyk")) ? testjpeg::Colours::cmyk
+                      : kind.startsWith(QLatin1String("ycck")) ? testjpeg::Colours::ycck
+                                                               : testjpeg::Colours::rgb;
+        how.progressive = kind.contains(QLatin1String("+progressive"));
+        how.arithmetic = kind.contains(QLatin1String("+arithmetic"));
+        const QImage in(QString::fromLocal8Bit(argv[3]));
+        written = !in.isNull() && testjpeg::write(QString::fromLocal8Bit(out), testjpeg::encode(in, how));
     } else if (argc == 5) {
         out = argv[1];
         written = support::writeManyScanJpeg(QString::fromLocal8Bit(out), std::atoi(argv[2]),
