@@ -6,14 +6,12 @@
 // this is not QSettings, which rewrites the whole file from its own copy and sorts keys by name.
 #pragma once
 
-#include <cstddef>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -55,34 +53,18 @@ public:
     static QByteArray serialize(const std::vector<Section> &sections);
     static std::vector<Section> parse(const QByteArray &text);
 
-    // A file's text as read: its encoding, its sections and where each value stands in its bytes
-    // (defined in the source).
-    struct Table;
-
 private:
-    // A key set by this run and not yet saved.
-    struct Pending {
-        QString section;
-        QString key;
-        QString text;
-    };
-    struct File {
-        File();
-        ~File();
-        File(File &&) noexcept;
-        File &operator=(File &&) noexcept;
-        std::unique_ptr<Table> table;                           // the file as last read
-        std::vector<Pending> pending;                           // in the order first set
-        std::map<std::pair<QString, QString>, std::size_t> set; // section, key -> place in pending
-    };
+    // What this run holds of one file: the file as last read, and the keys set since its last save
+    // (defined in the source).
+    struct File;
     File &file(const QString &application) const;
     // One save of one file under its lock; false when the file on disk is left as it was.
     bool save(const QString &application, File &f);
     void scheduleWrite();
 
     QString folder_;
-    mutable std::map<QString, File> files_; // read on first use, by application
-    QObject context_;                       // receives the deferred write
+    mutable std::map<QString, std::unique_ptr<File>> files_; // read on first use, by application
+    QObject context_;                                        // receives the deferred write
     bool writeScheduled_ = false;
 };
 
