@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -23,6 +25,7 @@ bool writeAll(int fd, const QByteArray &text) {
     while (left > 0) {
         const ssize_t written = ::write(fd, next, left);
         if (written < 0 && errno == EINTR) continue;
+        if (written == 0) errno = ENOSPC;
         if (written <= 0) return false;
         next += written;
         left -= written;
@@ -51,25 +54,56 @@ bool isTempName(QByteArrayView name, QByteArrayView prefix) {
 
 } // namespace
 
-OnDisk readSettingsFile(const QByteArray &name, qint64 limit, QByteArray &bytes) {
+bool FileStamp::operator==(const FileStamp &o) const {
+    const auto same = [](const timespec &a, const timespec &b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return device == o.device && inode == o.inode && size == o.size && same(modified, o.modified) &&
+           same(changed, o.changed);
+}
+
+namespace {
+
+FileStamp stampOf(const struct stat &info) {
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+} // namespace
+
+FileStamp stampOf(const QByteArray &name) {
     struct stat info = {};
-    if (::stat(name.constData(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? OnDisk::Missing : OnDisk::Untouchable;
-    if (!S_ISREG(info.st_mode)) return OnDisk::Untouchable;
-    if (info.st_size > limit) return OnDisk::TooLarge;
+    return ::stat(name.constData(), &info) == 0 ? stampOf(info) : FileStamp();
+}
+
+QString errorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+ReadResult readSettingsFile(const QByteArray &name, qint64 limit, QByteArray &bytes) {
+    bytes.clear();
+    struct stat info = {};
+    if (::stat(name.constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {};
+        return {OnDisk::Untouchable, errno, {}};
+    }
+    if (!S_ISREG(info.st_mode)) return {OnDisk::Untouchable, 0, {}};
+    if (info.st_size > limit) return {OnDisk::TooLarge, 0, stampOf(info)};
     // Should the path be swapped for a pipe after the check, the open does not wait for a writer, and
     // the check on the opened file turns it away.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? OnDisk::Missing : OnDisk::Untouchable;
-    OnDisk result = OnDisk::Read;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) result = OnDisk::Untouchable;
+    if (fd < 0) return errno == ENOENT ? ReadResult() : ReadResult{OnDisk::Untouchable, errno, {}};
+    ReadResult result{OnDisk::Read, 0, {}};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        result.state = OnDisk::Untouchable;
+    else
+        result.stamp = stampOf(info);
     // A file that grows while it is read still ends at the limit: one byte more marks it too large.
     qsizetype size = 0;
     bytes.resize(std::min<qint64>(std::max<qint64>(info.st_size, 4095), limit) + 1);
-    while (result == OnDisk::Read) {
+    while (result.state == OnDisk::Read) {
         if (size == bytes.size()) {
             if (size > limit) {
-                result = OnDisk::TooLarge;
+                result.state = OnDisk::TooLarge;
                 break;
             }
             bytes.resize(std::min<qint64>(2 * size, limit + 1));
@@ -80,11 +114,11 @@ OnDisk readSettingsFile(const QByteArray &name, qint64 limit, QByteArray &bytes)
         } else if (got == 0) {
             break;
         } else if (errno != EINTR) {
-            result = OnDisk::Untouchable;
+            result = {OnDisk::Untouchable, errno, {}};
         }
     }
     ::close(fd);
-    bytes.resize(result == OnDisk::Read ? size : 0);
+    bytes.resize(result.state == OnDisk::Read ? size : 0);
     return result;
 }
 
@@ -103,7 +137,7 @@ void removeLeftovers(const QByteArray &finalName) {
     ::closedir(dir);
 }
 
-bool replaceFile(const QByteArray &finalName, const QByteArray &text) {
+QString replaceFile(const QByteArray &finalName, const QByteArray &text) {
     struct stat old = {};
     const bool replacing = ::stat(finalName.constData(), &old) == 0;
 
@@ -114,16 +148,23 @@ bool replaceFile(const QByteArray &finalName, const QByteArray &text) {
         tempName = finalName + kTempInfix;
         for (int i = 0; i < kTempRandom; ++i)
             tempName += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))];
-        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            return QStringLiteral("no new file can be made in its folder (%1)").arg(errorText(errno));
     }
-    if (fd < 0) return false;
+    if (fd < 0) return QStringLiteral("no new file can be made in its folder (every name is taken)");
     if (replacing) (void)::fchmod(fd, old.st_mode & 07777); // the profile keeps its permissions
-    bool whole = writeAll(fd, text) && ::fsync(fd) == 0;
-    whole = ::close(fd) == 0 && whole;
-    if (!whole || ::rename(tempName.constData(), finalName.constData()) != 0) {
+    int error = writeAll(fd, text) ? 0 : errno;
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (error) {
         ::unlink(tempName.constData());
-        return false;
+        return QStringLiteral("the new file cannot be written (%1)").arg(errorText(error));
+    }
+    if (::rename(tempName.constData(), finalName.constData()) != 0) {
+        error = errno;
+        ::unlink(tempName.constData());
+        return QStringLiteral("the new file cannot take its place (%1)").arg(errorText(error));
     }
     // The new name reaches the disk with its folder. The old file is gone by now, so a failure here
     // changes nothing.
@@ -132,7 +173,7 @@ bool replaceFile(const QByteArray &finalName, const QByteArray &text) {
         ::fsync(folder);
         ::close(folder);
     }
-    return true;
+    return QString();
 }
 
 QByteArray finalFileName(const QString &path) {
@@ -142,22 +183,46 @@ QByteArray finalFileName(const QString &path) {
     return QFile::encodeName(target.absoluteFilePath());
 }
 
-SaveLock::SaveLock(const QByteArray &finalName) {
+SaveLock::SaveLock(const QByteArray &finalName, std::chrono::milliseconds wait, const Sleep &sleep) {
     const QByteArray name = finalName + ".lock";
+    const QString shown = QFile::decodeName(name);
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     fd_ = ::open(name.constData(), O_RDWR | O_CREAT | flags, 0666);
     if (fd_ < 0 && errno == EACCES) fd_ = ::open(name.constData(), O_RDONLY | flags);
+    if (fd_ < 0) {
+        failure_ =
+            errno == ELOOP
+                ? QStringLiteral("its lock file %1 is a symbolic link").arg(shown)
+                : QStringLiteral("its lock file %1 cannot be opened (%2)").arg(shown, errorText(errno));
+        return;
+    }
     struct stat info = {};
-    if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return;
-    for (int waitedMs = 0;;) {
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        failure_ = QStringLiteral("its lock file %1 is not a regular file").arg(shown);
+        return;
+    }
+    // Short sleeps: a save of another copy holds the lock for a few milliseconds.
+    constexpr std::chrono::milliseconds kStep{2};
+    for (;;) {
         if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
             held_ = true;
             return;
         }
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK || waitedMs >= kWaitMs) return;
-        ::usleep(5000);
-        waitedMs += 5;
+        if (errno != EWOULDBLOCK) {
+            failure_ = QStringLiteral("its lock file %1 cannot be locked (%2)").arg(shown, errorText(errno));
+            return;
+        }
+        if (waited_ >= wait) {
+            failure_ = QStringLiteral("the file is locked by another program");
+            return;
+        }
+        const auto step = std::min(kStep, wait - waited_);
+        if (sleep)
+            sleep(step);
+        else
+            std::this_thread::sleep_for(step);
+        waited_ += step;
     }
 }
 
@@ -171,13 +236,13 @@ SetAside setAside(const QByteArray &finalName) {
     const QByteArray base = finalName + ".unreadable-" + stamp;
     for (int n = 1; n <= 100; ++n) {
         const QByteArray name = n == 1 ? base : base + '-' + QByteArray::number(n);
-        if (::link(finalName.constData(), name.constData()) == 0) return {name, false};
+        if (::link(finalName.constData(), name.constData()) == 0) return {name, false, 0};
         if (errno == EEXIST) continue;
         if (::renameat2(AT_FDCWD, finalName.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0)
-            return {name, true};
-        if (errno != EEXIST) return {};
+            return {name, true, 0};
+        if (errno != EEXIST) return {{}, false, errno};
     }
-    return {};
+    return {{}, false, EEXIST};
 }
 
 void undoSetAside(const QByteArray &finalName, const SetAside &aside) {

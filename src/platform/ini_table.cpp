@@ -12,6 +12,7 @@ bool Table::read(const QByteArray &raw) {
     *this = Table();
     form = formOf(raw);
     if (!form.readable) return false;
+    textEnd = raw.size();
     std::optional<std::size_t> current;
     const auto breakAt = [&](auto &&unit, qsizetype size, qsizetype start, qsizetype &end, qsizetype &next) {
         end = start;
@@ -38,6 +39,10 @@ bool Table::read(const QByteArray &raw) {
     } else {
         const QString all = utf16Units(raw, form);
         if (all.contains(QChar(0))) return false;
+        // An odd byte at the end (a line break appended by a tool that knows no UTF-16) is no part of
+        // the text: it stays the last byte of the file, and new text goes before it, in step with
+        // the code units.
+        textEnd = form.bom + 2 * all.size();
         const auto unit = [&](qsizetype i) { return all[i].unicode(); };
         const qsizetype bom = form.bom;
         for (qsizetype start = 0, end = 0, next = 0; start < all.size(); start = next) {
@@ -52,7 +57,7 @@ bool Table::read(const QByteArray &raw) {
             const auto at = [&](qsizetype i) {
                 return bom + 2 * (start + QString::fromUtf8(QByteArrayView(text).first(i)).size());
             };
-            line(text, at, next == all.size() ? raw.size() : bom + 2 * next, next > end, current);
+            line(text, at, bom + 2 * next, next > end, current);
         }
     }
     return true;
@@ -165,10 +170,11 @@ QByteArray edited(const QByteArray &raw, const Table &table, const std::vector<K
         out += edit.text;
         at = edit.to;
     }
-    out += QByteArrayView(raw).sliced(at);
-    bool empty = raw.size() == table.form.bom, ended = table.endsWithBreak, blank = table.lastLineBlank;
+    const qsizetype textEnd = std::min(table.textEnd, raw.size());
+    out += QByteArrayView(raw).sliced(at, textEnd - at);
+    bool empty = textEnd == table.form.bom, ended = table.endsWithBreak, blank = table.lastLineBlank;
     // Keys added to the file's last section end it with their own line break.
-    if (!edits.empty() && edits.back().insert && edits.back().to == raw.size()) {
+    if (!edits.empty() && edits.back().insert && edits.back().to == textEnd) {
         ended = true;
         blank = false;
     }
@@ -181,6 +187,7 @@ QByteArray edited(const QByteArray &raw, const Table &table, const std::vector<K
         empty = blank = false;
         ended = true;
     }
+    out += QByteArrayView(raw).sliced(textEnd);
     return out;
 }
 

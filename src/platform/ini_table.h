@@ -39,6 +39,7 @@ struct Table {
 
     Form form;
     QByteArray lineBreak = "\n"; // the file's first line break, for new lines
+    qsizetype textEnd = 0;       // just past the text: the file's end, but for a stray odd byte of UTF-16
     bool anyText = false;        // a line that is not blank
     bool lastLineBlank = true;   // the last line is blank, or there is none
     bool endsWithBreak = true;   // the file ends with a line break, or is empty

@@ -1,21 +1,22 @@
 #include "platform/qt_settings.h"
 
 #include <cerrno>
-#include <map>
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
-#include <utility>
-#include <vector>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include "platform/ini_file_safety.h"
 #include "platform/ini_table.h"
 
 namespace tarvos::platform {
 
+using ini::FileStamp;
 using ini::KeyValue;
 using ini::OnDisk;
 using ini::SaveLock;
@@ -29,14 +30,53 @@ struct Pending {
     QString section;
     QString key;
     QString text;
+    bool changed; // else written only where the file lacks the key
+};
+
+// What the file was when it was last read or written.
+enum class Known {
+    Missing,    // no file
+    Profiles,   // a file read as profiles
+    Unreadable, // a file that cannot be read as profiles, or none that can be read at all
 };
 
 } // namespace
 
 struct IniSettingsStore::File {
-    Table table;                                            // the file as last read
+    Known known = Known::Missing;
+    FileStamp stamp;    // of the file as last read or written
+    QByteArray raw;     // its bytes (Profiles only)
+    Table table;        // raw as last parsed
+    bool parsed = true; // table holds raw; else raw was written since, and written holds the changes
+    std::map<std::pair<QString, QString>, QString> written; // section, key -> value written since
     std::vector<Pending> pending;                           // in the order first set
     std::map<std::pair<QString, QString>, std::size_t> set; // section, key -> place in pending
+
+    // The value the file holds, as far as this run knows.
+    std::optional<QString> stored(const QString &section, const QString &key) const {
+        const auto w = written.find({section, key});
+        if (w != written.end()) return w->second;
+        if (const Table::Entry *entry = table.find(section, key)) return entry->value;
+        return std::nullopt;
+    }
+
+    // Takes in the file as it is on disk now.
+    ini::ReadResult read(const QByteArray &name) {
+        const ini::ReadResult result = ini::readSettingsFile(name, kMaxFileSize, raw);
+        written.clear();
+        parsed = true;
+        stamp = result.stamp;
+        // A file that cannot be read as profiles reads as nothing stored.
+        const bool usable = result.state == OnDisk::Read && table.read(raw) && table.usable();
+        if (!usable) {
+            table = Table();
+            raw.clear();
+        }
+        known = usable                            ? Known::Profiles
+                : result.state == OnDisk::Missing ? Known::Missing
+                                                  : Known::Unreadable;
+        return result;
+    }
 };
 
 QByteArray IniSettingsStore::serialize(const std::vector<Section> &sections) {
@@ -59,12 +99,22 @@ std::vector<IniSettingsStore::Section> IniSettingsStore::parse(const QByteArray 
     return sections;
 }
 
-IniSettingsStore::IniSettingsStore(QString folder) : folder_(std::move(folder)) {
-    if (folder_.isEmpty()) folder_ = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+IniSettingsStore::IniSettingsStore(QString folder) : IniSettingsStore(std::move(folder), LockWaits()) {}
+
+IniSettingsStore::IniSettingsStore(QString folder, LockWaits waits)
+    : folder_(std::move(folder)), waits_(std::move(waits)), closeWaitLeft_(waits_.close) {
+    if (folder_.isEmpty()) folder_ = userConfigFolder();
 }
 
 IniSettingsStore::~IniSettingsStore() {
     flush();
+}
+
+QString IniSettingsStore::userConfigFolder() {
+    // A relative path in XDG_CONFIG_HOME is to be ignored, as if it were not set.
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(configHome)) return QDir::cleanPath(configHome);
+    return QDir::homePath() + QStringLiteral("/.config");
 }
 
 QString IniSettingsStore::filePath(const QString &application) const {
@@ -75,13 +125,7 @@ IniSettingsStore::File &IniSettingsStore::file(const QString &application) const
     auto [it, added] = files_.try_emplace(application);
     if (added) {
         it->second = std::make_unique<File>();
-        QByteArray bytes;
-        Table &table = it->second->table;
-        // A file that cannot be read as profiles reads as nothing stored.
-        if (ini::readSettingsFile(QFile::encodeName(filePath(application)), kMaxFileSize, bytes) !=
-                OnDisk::Read ||
-            !table.read(bytes) || !table.usable())
-            table = Table();
+        it->second->read(QFile::encodeName(filePath(application)));
     }
     return *it->second;
 }
@@ -90,24 +134,38 @@ QString IniSettingsStore::value(const QString &application, const QString &secti
                                 const QString &key) const {
     const File &f = file(application);
     const auto set = f.set.find({section, key});
-    if (set != f.set.end()) return f.pending[set->second].text;
-    const Table::Entry *found = f.table.find(section, key);
-    return found ? found->value : QString();
+    if (set != f.set.end() && f.pending[set->second].changed) return f.pending[set->second].text;
+    if (const auto stored = f.stored(section, key)) return *stored;
+    return set != f.set.end() ? f.pending[set->second].text : QString();
 }
 
 void IniSettingsStore::setValue(const QString &application, const QString &section, const QString &key,
                                 const QString &text) {
+    // Also a value that is unchanged here is saved: another copy may have stored another one since,
+    // and the last save of a key wins.
+    set(application, section, key, text, true);
+}
+
+void IniSettingsStore::setValueIfMissing(const QString &application, const QString &section,
+                                         const QString &key, const QString &text) {
+    set(application, section, key, text, false);
+}
+
+void IniSettingsStore::set(const QString &application, const QString &section, const QString &key,
+                           const QString &text, bool changed) {
     // An empty application, section or key has no place in a file; the write is dropped, like any
     // failed write.
     if (application.isEmpty() || section.isEmpty() || key.isEmpty()) return;
     File &f = file(application);
-    // Also a value that is unchanged here is saved: another copy may have stored another one since,
-    // and the last save of a key wins.
     const auto [set, added] = f.set.try_emplace({section, key}, f.pending.size());
-    if (added)
-        f.pending.push_back({section, key, text});
-    else
-        f.pending[set->second].text = text;
+    if (added) {
+        f.pending.push_back({section, key, text, changed});
+    } else {
+        // A change not saved yet stays one.
+        Pending &p = f.pending[set->second];
+        p.text = text;
+        p.changed = p.changed || changed;
+    }
     scheduleWrite();
 }
 
@@ -124,18 +182,50 @@ void IniSettingsStore::scheduleWrite() {
         Qt::QueuedConnection);
 }
 
-void IniSettingsStore::flush() {
+bool IniSettingsStore::flush(Flush when) {
+    std::chrono::milliseconds waitLeft = when == Flush::Close ? closeWaitLeft_ : waits_.savePoint;
+    bool all = true;
     for (auto &[application, owned] : files_) {
         File &f = *owned;
         // A failure keeps the keys in memory and marked for the next try.
-        if (!f.pending.empty() && save(application, f)) {
+        if (f.pending.empty()) continue;
+        if (save(application, f, waitLeft)) {
             f.pending.clear();
             f.set.clear();
+        } else {
+            all = false;
         }
+    }
+    if (when == Flush::Close) closeWaitLeft_ = waitLeft;
+    return all;
+}
+
+void IniSettingsStore::refresh() {
+    for (auto &[application, owned] : files_) {
+        File &f = *owned;
+        const QByteArray name = QFile::encodeName(filePath(application));
+        if (f.known != Known::Unreadable && ini::stampOf(name) == f.stamp) continue;
+        f.read(name);
     }
 }
 
-bool IniSettingsStore::save(const QString &application, File &f) {
+bool IniSettingsStore::failed(const QString &application, const QString &reason) {
+    const QString line = QStringLiteral("tarvos: cannot save %1: %2").arg(filePath(application), reason);
+    if (reported_.insert(line).second) std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    return false;
+}
+
+bool IniSettingsStore::save(const QString &application, File &f, std::chrono::milliseconds &waitLeft) {
+    // The keys to write, as far as this run knows the file: a save with none touches no file. Keys
+    // are only ever added to a file, by any copy, so a key the file held is still there.
+    const auto toWrite = [&f] {
+        std::vector<KeyValue> keys;
+        for (const Pending &p : f.pending)
+            if (p.changed || !f.stored(p.section, p.key)) keys.push_back({p.section, p.key, p.text});
+        return keys;
+    };
+    if (toWrite().empty()) return true;
+
     const QString path = filePath(application);
     // A pipe, a device, a folder or a link loop at the path is never touched, not even by a lock file
     // beside it.
@@ -143,45 +233,68 @@ bool IniSettingsStore::save(const QString &application, File &f) {
     const QByteArray pathName = QFile::encodeName(path);
     if (::stat(pathName.constData(), &info) == 0 ? !S_ISREG(info.st_mode)
                                                  : errno != ENOENT && errno != ENOTDIR)
-        return false;
-    QDir().mkpath(folder_);
+        return failed(application, errno == ELOOP ? QStringLiteral("it is a loop of symbolic links")
+                                                  : QStringLiteral("it is not a regular file"));
+    if (!QDir().mkpath(folder_)) return failed(application, QStringLiteral("its folder cannot be made"));
     const QByteArray finalName = ini::finalFileName(path);
-    const SaveLock lock(finalName);
-    if (!lock.held()) return false;
+    const SaveLock lock(finalName, waitLeft, waits_.sleep);
+    waitLeft -= std::min(waitLeft, lock.waited());
+    if (!lock.held()) return failed(application, lock.failure());
     ini::removeLeftovers(finalName);
 
-    // The file as it is now: another copy may have saved since it was read.
-    QByteArray raw;
-    const OnDisk state = ini::readSettingsFile(finalName, kMaxFileSize, raw);
-    if (state == OnDisk::Untouchable) return false;
-    Table now;
-    const bool readable = state == OnDisk::Read && now.read(raw) && now.usable();
-    const bool setAsideFirst = state != OnDisk::Missing && !readable;
-    if (!readable) {
-        raw.clear();
-        now = Table();
+    // The file as it is now: another copy may have saved since it was read. Unless it has been
+    // replaced or changed since, it is the one this run knows, and is not read again.
+    if (f.known == Known::Unreadable || ini::stampOf(finalName) != f.stamp) {
+        const ini::ReadResult read = f.read(finalName);
+        if (read.state == OnDisk::Untouchable)
+            return failed(application,
+                          read.error
+                              ? QStringLiteral("the file cannot be read (%1)").arg(ini::errorText(read.error))
+                              : QStringLiteral("it is not a regular file"));
     }
-    std::vector<KeyValue> keys;
-    keys.reserve(f.pending.size());
-    for (const Pending &p : f.pending)
-        keys.push_back({p.section, p.key, p.text});
-    const QByteArray text = ini::edited(raw, now, keys);
+    const std::vector<KeyValue> keys = toWrite();
+    if (keys.empty()) return true;
+    if (!f.parsed) {
+        f.table.read(f.raw);
+        f.written.clear();
+        f.parsed = true;
+    }
+    const QByteArray text = ini::edited(f.raw, f.table, keys);
     // A file too large to be read back would hide every profile at the next start.
-    if (text.size() > kMaxFileSize) return false;
-    if (readable && text == raw) {
-        f.table = std::move(now);
-        return true;
-    }
+    if (text.size() > kMaxFileSize)
+        return failed(
+            application,
+            QStringLiteral("it would grow past %1 bytes, the largest file the game reads").arg(kMaxFileSize));
+    if (f.known == Known::Profiles && text == f.raw) return true;
+    // A file the user has made read-only is left as it is.
+    if (f.known != Known::Missing && ::faccessat(AT_FDCWD, finalName.constData(), W_OK, AT_EACCESS) != 0)
+        return failed(application,
+                      errno == EACCES
+                          ? QStringLiteral("the file is read-only")
+                          : QStringLiteral("the file cannot be written (%1)").arg(ini::errorText(errno)));
     SetAside aside;
+    const bool setAsideFirst = f.known == Known::Unreadable;
     if (setAsideFirst) {
         aside = ini::setAside(finalName);
-        if (aside.name.isEmpty()) return false;
+        if (aside.name.isEmpty())
+            return failed(application, QStringLiteral("the unreadable file cannot be kept beside it (%1)")
+                                           .arg(ini::errorText(aside.error)));
     }
-    if (!ini::replaceFile(finalName, text)) {
+    if (const QString failure = ini::replaceFile(finalName, text); !failure.isEmpty()) {
         if (setAsideFirst) ini::undoSetAside(finalName, aside);
-        return false;
+        return failed(application, failure);
     }
-    f.table.read(text);
+    // The table is parsed again only when a later save has to edit the new text.
+    if (f.known != Known::Profiles) {
+        f.table = Table();
+        f.written.clear();
+    }
+    f.known = Known::Profiles;
+    f.raw = text;
+    f.stamp = ini::stampOf(finalName);
+    f.parsed = false;
+    for (const KeyValue &k : keys)
+        f.written[{k.section, k.key}] = k.value;
     return true;
 }
 
