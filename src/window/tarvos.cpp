@@ -385,11 +385,11 @@ bool Tarvos::load() {
 }
 
 void Tarvos::saveprofile() {
-    profilestore::save(services.settings, playerslot, profile);
+    profilestore::save(services.settings, playerslot, profile, storedprofile);
 }
 
 void Tarvos::loadprofile(int slot) {
-    profilestore::load(services.settings, QString::number(slot), profile);
+    profilestore::load(services.settings, QString::number(slot), profile, storedprofile);
 }
 
 void Tarvos::playsound(int number, bool loop) {

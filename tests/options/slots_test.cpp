@@ -233,10 +233,13 @@ TEST_F(SlotsAndStatistics, EveryWayOfClosingSavesAndGivesTheMainWindowBack) {
         [](FrmTarvosOptions *d) { d->close(); },                          // the title-bar button
         [](FrmTarvosOptions *d) { static_cast<QDialog *>(d)->reject(); }, // Escape
     };
+    int speedButton = 2;
     for (const auto &way : ways) {
         FrmTarvosOptions *d = open();
         ASSERT_NE(d, nullptr);
-        d->setspeed[4]->click();
+        // Another speed each time: a save writes only what changed.
+        d->setspeed[speedButton++]->click();
+        const QString speed = QString::number(w().profile.reelspeed);
         w().flasher[7]->show();
         w().doublebutton->setEnabled(true);
         fakes.settings.writes.clear();
@@ -245,7 +248,7 @@ TEST_F(SlotsAndStatistics, EveryWayOfClosingSavesAndGivesTheMainWindowBack) {
         EXPECT_TRUE(w().isEnabled());
         EXPECT_TRUE(w().flasher[7]->isHidden());
         EXPECT_FALSE(w().doublebutton->isEnabled());
-        EXPECT_EQ(stored(1, "reelspeed"), "10");
+        EXPECT_EQ(stored(1, "reelspeed"), speed);
         EXPECT_FALSE(fakes.settings.writes.empty());
     }
 }

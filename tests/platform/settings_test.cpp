@@ -600,6 +600,21 @@ TEST_F(IniStore, ANewKeyGoesAtTheEndOfItsSectionAndANewSectionAtTheEndOfTheFile)
     }
 }
 
+TEST_F(IniStore, AKeySetAtTheVeryEndOfAFileIsReplacedBeforeTheNewKeyAfterIt) {
+    // An empty value at the end: its replacement and the new key's line start at the same byte.
+    for (const QByteArray before : {QByteArray("[a]\nx=1"), QByteArray("[a]\nx=")}) {
+        SCOPED_TRACE(before.constData());
+        QTemporaryDir folder;
+        ASSERT_TRUE(writeFile(folder.filePath("tarvos.ini"), before));
+        {
+            IniSettingsStore store(folder.path());
+            store.setValue("tarvos", "a", "y", "3");
+            store.setValue("tarvos", "a", "x", "2");
+        }
+        EXPECT_EQ(readAll(folder.filePath("tarvos.ini")), "[a]\nx=2\ny=3\n");
+    }
+}
+
 struct BackslashCase {
     const char *stored;
     const char *reads;
@@ -750,6 +765,45 @@ TEST_F(IniStore, AFailedSaveIsMadeAtTheNextSavePointAlsoWhenItsValuesAreUnchange
     EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), old);
     store.setValue("tarvos", "player1", "currentplayer", QString(100, 'A'));
     QCoreApplication::processEvents();
+    EXPECT_EQ(IniSettingsStore(dir.path()).value("tarvos", "player1", "currentplayer"), QString(100, 'A'));
+}
+
+// Sets the file-size limit to 16 bytes while it lives: every longer write fails with EFBIG, as on a
+// full disk.
+struct TinyFileSizeLimit {
+    TinyFileSizeLimit() {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        ok = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~TinyFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    rlimit saved = {};
+    void (*previous)(int) = SIG_DFL;
+    bool ok = false;
+};
+
+TEST_F(IniStore, AnUnreadableFileSetAsideForASaveThatFailsIsTakenBackWhole) {
+    const QByteArray unreadable = "bank=5000\nThese are my players\n";
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), unreadable));
+    IniSettingsStore store(dir.path());
+    store.setValue("tarvos", "player1", "currentplayer", QString(100, 'A'));
+    {
+        const TinyFileSizeLimit full;
+        ASSERT_TRUE(full.ok);
+        store.flush();
+    }
+    EXPECT_EQ(namesIn(dir.path()), QStringList({"tarvos.ini", "tarvos.ini.lock"}));
+    EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), unreadable);
+    // With room again, the file is set aside once and the new one written.
+    store.flush();
+    const QStringList aside = namesIn(dir.path()).filter(".unreadable-");
+    ASSERT_EQ(aside.size(), 1) << namesIn(dir.path()).join(' ').toStdString();
+    EXPECT_EQ(readAll(dir.filePath(aside[0])), unreadable);
     EXPECT_EQ(IniSettingsStore(dir.path()).value("tarvos", "player1", "currentplayer"), QString(100, 'A'));
 }
 
