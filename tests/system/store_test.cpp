@@ -177,7 +177,7 @@ protected:
     }
     QStringList configNames() const {
         return QDir(home.filePath("config"))
-            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
     QString display;
@@ -421,6 +421,25 @@ TEST_F(StoreUnderX, KillsInTheMiddleOfTheExitSaveLeaveNoPileOfTemporaryFiles) {
     EXPECT_EQ(left, QStringList());
     EXPECT_EQ(stored("player1", "games"), "0");
     std::printf("at most %d file(s) left beside the profiles after a kill\n", mostLeft);
+}
+
+TEST_F(StoreUnderX, AProfilesFileJustUnderTheSizeBoundIsStillSavedWhereTheGameAddsKeys) {
+    // Player 1 without its games key, padded with comment lines to 4 bytes short of the bound.
+    QByteArray text = "[player1]\n" + profile("100", "Ann");
+    text.replace("games=0\n", "");
+    while (text.size() + 82 <= IniSettingsStore::kMaxProfilesSize - 4)
+        text += ';' + QByteArray(80, 'x') + '\n';
+    text += QByteArray(IniSettingsStore::kMaxProfilesSize - 4 - text.size(), '\n');
+    writeConfig("tarvos.ini", text);
+    QProcess *game = nullptr;
+    const QString window = start(game);
+    ASSERT_FALSE(window.isEmpty()) << "the game showed no window";
+    coin(window);
+    ASSERT_TRUE(close(game, window)) << "the game did not end cleanly; stderr: "
+                                     << errors(game).toStdString();
+    EXPECT_EQ(stored("player1", "bank"), "120");
+    EXPECT_EQ(stored("player1", "games"), "0");
+    EXPECT_EQ(config("tarvos.ini").size(), text.size() + qsizetype(sizeof "games=0\n") - 1);
 }
 
 // A close whose exit save fails: the game still ends, soon, with one line on stderr naming the file
