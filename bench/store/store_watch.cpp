@@ -166,13 +166,7 @@ public:
     }
 
 private:
-    void drain() {
-        XSync(display_, False);
-        while (XPending(display_)) {
-            XEvent event;
-            XNextEvent(display_, &event);
-        }
-    }
+    void drain() { tarvos::bench::drainEvents(display_); }
 
     // The game's main window, shown and at rest; 0 when none came.
     Window mainWindow(pid_t pid) {

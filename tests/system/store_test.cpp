@@ -71,6 +71,13 @@ protected:
         });
         return startGame(*game, TARVOS_GAME_EXECUTABLE, display, home.path(), extra);
     }
+    // Starts two copies, one after the other, so the second lies on top; false when either showed no
+    // window.
+    bool startTwo(QProcess *&first, QString &firstWindow, QProcess *&second, QString &secondWindow) {
+        firstWindow = start(first);
+        secondWindow = firstWindow.isEmpty() ? QString() : start(second);
+        return !secondWindow.isEmpty();
+    }
     // What a copy has printed on stderr so far.
     static QString errors(QProcess *game) {
         QFile file(QFile::decodeName(game->property("errors").toByteArray()));
@@ -200,10 +207,8 @@ TEST_F(StoreUnderX, TwoCopiesOnDifferentSlotsBothKeepTheirSaves) {
     writeConfig("tarvos.ini",
                 "[player1]\n" + profile("100", "Ann") + "\n[player2]\n" + profile("200", "Bob"));
     QProcess *a = nullptr, *b = nullptr;
-    const QString windowA = start(a);
-    ASSERT_FALSE(windowA.isEmpty()) << "copy A showed no window";
-    const QString windowB = start(b);
-    ASSERT_FALSE(windowB.isEmpty()) << "copy B showed no window";
+    QString windowA, windowB;
+    ASSERT_TRUE(startTwo(a, windowA, b, windowB)) << "a copy showed no window";
 
     // In B, on top: Options, slot 2, O.K., a coin, the close box.
     const QString dialog = openOptions(b, windowB);
@@ -227,10 +232,8 @@ TEST_F(StoreUnderX, AnIdleSecondCopyOverwritesNothingTheFirstCopySaved) {
     writeConfig("tarvos.ini", "[player1]\n" + profile("100", "Ann"));
     // Both have read the file before A saves; A, started last, is on top.
     QProcess *a = nullptr, *b = nullptr;
-    const QString windowB = start(b);
-    ASSERT_FALSE(windowB.isEmpty()) << "copy B showed no window";
-    const QString windowA = start(a);
-    ASSERT_FALSE(windowA.isEmpty()) << "copy A showed no window";
+    QString windowA, windowB;
+    ASSERT_TRUE(startTwo(b, windowB, a, windowA)) << "a copy showed no window";
     for (int i = 0; i < 3; ++i)
         coin(windowA);
     ASSERT_TRUE(close(a, windowA)) << "copy A did not end cleanly";
@@ -245,10 +248,8 @@ TEST_F(StoreUnderX, AnIdleSecondCopyOverwritesNothingTheFirstCopySaved) {
 TEST_F(StoreUnderX, ACopyThatOnlyMovesToAnotherSlotLeavesWhatAnotherCopySavedOnItsFirstSlot) {
     writeConfig("tarvos.ini", "[player1]\n" + profile("100", "Ann"));
     QProcess *a = nullptr, *b = nullptr;
-    const QString windowB = start(b);
-    ASSERT_FALSE(windowB.isEmpty()) << "copy B showed no window";
-    const QString windowA = start(a);
-    ASSERT_FALSE(windowA.isEmpty()) << "copy A showed no window";
+    QString windowA, windowB;
+    ASSERT_TRUE(startTwo(b, windowB, a, windowA)) << "a copy showed no window";
 
     // In A: slot 1 named ALICE, two coins, the close box.
     const QString dialogA = openOptions(a, windowA);
