@@ -1052,8 +1052,11 @@ TEST_F(IniStore, ALockHeldElsewhereFailsEachSavePointAfterAShortWaitAndTheWholeC
         EXPECT_FALSE(store.flush());
         EXPECT_EQ(slept, 40ms);
         // The close's saves wait 100 ms together, then go on.
-        for (int save = 0; save < 3; ++save)
-            EXPECT_FALSE(store.flush(Flush::Close));
+        EXPECT_FALSE(store.flush(Flush::Close));
+        EXPECT_EQ(slept, 140ms);
+        // ... a save point within the close among them.
+        EXPECT_FALSE(store.flush());
+        EXPECT_FALSE(store.flush(Flush::Close));
         EXPECT_EQ(slept, 140ms);
         EXPECT_EQ(said.text(), "tarvos: cannot save " + dir.filePath("tarvos.ini").toStdString() +
                                    ": the file is locked by another program\n");
