@@ -188,12 +188,18 @@ SaveLock::SaveLock(const QByteArray &finalName, std::chrono::milliseconds wait, 
     const QString shown = QFile::decodeName(name);
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     fd_ = ::open(name.constData(), O_RDWR | O_CREAT | flags, 0666);
-    if (fd_ < 0 && errno == EACCES) fd_ = ::open(name.constData(), O_RDONLY | flags);
+    bool missing = false;
+    int error = errno;
+    if (fd_ < 0 && errno == EACCES) {
+        fd_ = ::open(name.constData(), O_RDONLY | flags);
+        missing = fd_ < 0 && errno == ENOENT;
+        if (fd_ < 0 && !missing) error = errno;
+    }
     if (fd_ < 0) {
         failure_ =
-            errno == ELOOP
-                ? QStringLiteral("its lock file %1 is a symbolic link").arg(shown)
-                : QStringLiteral("its lock file %1 cannot be opened (%2)").arg(shown, errorText(errno));
+            error == ELOOP ? QStringLiteral("its lock file %1 is a symbolic link").arg(shown)
+            : missing ? QStringLiteral("its lock file %1 cannot be made (%2)").arg(shown, errorText(error))
+                      : QStringLiteral("its lock file %1 cannot be opened (%2)").arg(shown, errorText(error));
         return;
     }
     struct stat info = {};

@@ -183,7 +183,12 @@ void IniSettingsStore::scheduleWrite() {
 }
 
 bool IniSettingsStore::flush(Flush when) {
-    std::chrono::milliseconds waitLeft = when == Flush::Close ? closeWaitLeft_ : waits_.savePoint;
+    // Once the close has begun, every save draws on what is left of its wait, also a save point that
+    // its pass of events runs.
+    if (when == Flush::Close) closing_ = true;
+    std::chrono::milliseconds waitLeft = waits_.savePoint;
+    if (closing_) waitLeft = when == Flush::Close ? closeWaitLeft_ : std::min(waitLeft, closeWaitLeft_);
+    const std::chrono::milliseconds waitBefore = waitLeft;
     bool all = true;
     for (auto &[application, owned] : files_) {
         File &f = *owned;
@@ -196,7 +201,7 @@ bool IniSettingsStore::flush(Flush when) {
             all = false;
         }
     }
-    if (when == Flush::Close) closeWaitLeft_ = waitLeft;
+    if (closing_) closeWaitLeft_ -= waitBefore - waitLeft;
     return all;
 }
 

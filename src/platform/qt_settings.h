@@ -98,6 +98,7 @@ private:
     QString folder_;
     LockWaits waits_;
     std::chrono::milliseconds closeWaitLeft_;
+    bool closing_ = false;                                   // a flush of the close has run
     mutable std::map<QString, std::unique_ptr<File>> files_; // read on first use, by application
     std::set<QString> reported_;                             // the failures said so far
     QObject context_;                                        // receives the deferred write

@@ -69,6 +69,8 @@ struct Taken {
 void save(platform::SettingsStore &store, const QString &slot, const Profile &profile, Taken &taken);
 // Reads the eleven keys of slot's section into profile, and their texts into taken.
 void load(const platform::SettingsStore &store, const QString &slot, Profile &profile, Taken &taken);
+// For each key the store lacks (or holds empty), takes the profile's value now as the default taken.
+void takeDefaults(const platform::SettingsStore &store, const Profile &profile, Taken &taken);
 // The same without keeping track: every key of a save counts as changed.
 void save(platform::SettingsStore &store, const QString &slot, const Profile &profile);
 void load(const platform::SettingsStore &store, const QString &slot, Profile &profile);

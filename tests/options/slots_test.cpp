@@ -227,6 +227,22 @@ TEST_F(SlotsAndStatistics, DeleteAnsweredYesWipesStatisticsAndCreditsButKeepsNam
     EXPECT_EQ(w().Lblcredit->caption(), "");
 }
 
+TEST_F(SlotsAndStatistics, ACopyThatOnlyMovesToAnotherSlotLeavesWhatAnotherCopyStoredInTheFirst) {
+    // This copy started on a vacant slot 1 and changed nothing; another copy names it and puts credits
+    // in. Opening the dialog reads the store again and shows it.
+    seedSlot(1, player("ALICE", 40, 2));
+    FrmTarvosOptions *d = open();
+    EXPECT_EQ(fakes.settings.refreshes, 1);
+    EXPECT_EQ(d->machine[1]->text(), "ALICE");
+    d->machine[2]->click();
+    d->btnokplayer->click();
+    ASSERT_TRUE(closed());
+    const Profile alice = player("ALICE", 40, 2);
+    for (const auto &[key, text] : profilestore::toStoredText(alice))
+        EXPECT_EQ(stored(1, key.toLatin1().constData()), text) << key.toStdString();
+    EXPECT_EQ(stored(2, "bank"), "0");
+}
+
 TEST_F(SlotsAndStatistics, EveryWayOfClosingSavesAndGivesTheMainWindowBack) {
     const std::function<void(FrmTarvosOptions *)> ways[] = {
         [](FrmTarvosOptions *d) { d->btnokplayer->click(); },
