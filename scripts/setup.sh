@@ -10,7 +10,7 @@ PACKAGES=(
     # build
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libpulse-dev libjpeg62-turbo-dev libxrandr-dev libx11-dev libxcb1-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev libxtst-dev
     # run: the X11 platform plugin, sound through PulseAudio, the fonts the window is drawn with, the
     # desktop's opener of web addresses
     qt6-qpa-plugins libpulse0 fonts-liberation fonts-comic-neue fonts-dejavu-core

@@ -160,6 +160,15 @@ inline Window awaitMappedWindow(Display *display, int ms) {
     return 0;
 }
 
+// Drops every event the display has sent so far, after a round trip.
+inline void drainEvents(Display *display) {
+    XSync(display, False);
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+}
+
 // Types key into window as the player would (xdotool, through XTEST); false when that failed.
 inline bool typeKey(Window window, const char *key) {
     const std::string command =

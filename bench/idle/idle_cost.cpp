@@ -136,13 +136,7 @@ public:
     }
 
 private:
-    void drain() {
-        XSync(display_, False);
-        while (XPending(display_)) {
-            XEvent event;
-            XNextEvent(display_, &event);
-        }
-    }
+    void drain() { tarvos::bench::drainEvents(display_); }
 
     const SoundServer &server_;
     Display *display_ = nullptr;

@@ -247,13 +247,7 @@ public:
     }
 
 private:
-    void drain() {
-        XSync(display_, False);
-        while (XPending(display_)) {
-            XEvent event;
-            XNextEvent(display_, &event);
-        }
-    }
+    void drain() { tarvos::bench::drainEvents(display_); }
 
     Display *display_ = nullptr;
     int damageEvent_ = 0;

@@ -1,6 +1,7 @@
 // tarvos-store-open FOLDER: reads slot 1's profile, the names of all six slots and the autoplay notice
 // from FOLDER, as a start and an opened options dialog do, and prints player 1's bank.
-// tarvos-store-open make SHAPE FOLDER: writes FOLDER/tarvos.ini of exactly the store's size bound:
+// tarvos-store-open make SHAPE FOLDER: writes FOLDER/tarvos.ini of exactly 1 MiB, the size of profiles
+// the store always reads and saves:
 //   sections  many small sections, each with one key
 //   keys      one section with many keys
 //   repeats   the same section and key over and over
@@ -20,7 +21,7 @@ namespace {
 using tarvos::platform::IniSettingsStore;
 
 QByteArray filled(const char *shape) {
-    const qint64 size = IniSettingsStore::kMaxFileSize;
+    const qint64 size = IniSettingsStore::kMaxProfilesSize;
     QByteArray text;
     const auto fits = [&](const QByteArray &more) { return text.size() + more.size() <= size; };
     if (!std::strcmp(shape, "sections")) {

@@ -266,8 +266,10 @@ void FrmTarvosOptions::hideFlashers() {
 void FrmTarvosOptions::load() {
     move(platform::px(930), platform::px(1305));
     show();
-    // The slots below read their names from the store, so the current player's are brought up to date.
+    // The slots below read their names from the store, so the current player's are brought up to date,
+    // and what another copy of the game has stored since is read in.
     tarvos.saveprofile();
+    tarvos.services.settings.refresh();
     // The stored names only; the current player's values stay.
     const QString application = QString::fromLatin1(profilestore::kApplication);
     for (int n = 1; n <= 6; ++n)
@@ -310,12 +312,15 @@ void FrmTarvosOptions::machineClick(int index) {
     // handler, sets the reel speed to 1.
     const QString application = QString::fromLatin1(profilestore::kApplication);
     const QString section = profilestore::section(tarvos.playerslot);
-    for (const profilestore::Key &key : profilestore::kKeys) {
+    for (std::size_t i = 0; i < profilestore::kKeys.size(); ++i) {
+        const profilestore::Key &key = profilestore::kKeys[i];
         const QString text =
             tarvos.services.settings.value(application, section, QString::fromLatin1(key.name));
         if (!readsAsNumber(key, text)) p.reelspeed = 1;
         profilestore::readStoredText(p, key, text);
+        tarvos.storedprofile.text[i] = profilestore::storedText(p, key);
     }
+    tarvos.storedprofile.slot = tarvos.playerslot;
     player1->setFocus();
     tarvos.services.clock.doEvents();
     lblcurrentplayer->setText(QStringLiteral("Current Player   ") + p.currentplayer.toUpper());

@@ -8,7 +8,7 @@ namespace tarvos::platform {
 class QtLifetime final : public Lifetime {
 public:
     // Ends the process at once, from wherever it is called (nested event loops included).
-    [[noreturn]] void endProgram() override;
+    [[noreturn]] void endProgram(int status = 0) override;
     QString programFolder() const override;
 };
 

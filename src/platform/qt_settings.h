@@ -1,19 +1,22 @@
 // The settings store on disk: one INI file per application in the user's config folder
-// (~/.config/tarvos.ini, ~/.config/kestrun.ini), sections as [groups], keys as key=value lines.
-// A save changes only the keys this run set: it re-reads the file under a lock, replaces those values
-// where they stand (a new key at the end of its section, a new section at the end of the file) and
-// keeps every other byte, so another copy's saves, comments and hand-made lines survive. That is why
-// this is not QSettings, which rewrites the whole file from its own copy and sorts keys by name.
+// ($XDG_CONFIG_HOME/tarvos.ini, or ~/.config/tarvos.ini, and kestrun.ini beside it), sections as
+// [groups], keys as key=value lines. A save writes only the keys this run changed, and those it holds
+// that the file lacks: it re-reads the file under a lock when another program has replaced it since,
+// replaces those values where they stand (a new key at the end of its section, a new section at the
+// end of the file) and keeps every other byte, so another copy's saves, comments and hand-made lines
+// survive. That is why this is not QSettings, which rewrites the whole file from its own copy and sorts
+// keys by name.
 #pragma once
 
-#include <cstddef>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -23,29 +26,52 @@ namespace tarvos::platform {
 
 class IniSettingsStore final : public SettingsStore {
 public:
-    // The largest settings file that is read or written, in bytes. A file of six full profiles and the
-    // notice is under 2 KB; a larger file reads as nothing stored and is set aside before a save.
-    static constexpr qint64 kMaxFileSize = 1024 * 1024;
+    // A file of profiles of up to kMaxProfilesSize bytes is read and can always be saved: files are
+    // read and written up to kMaxFileSize, and the room between the two is more than the game's own
+    // keys (six profiles and the notice, every value at its longest, in UTF-16) can add to a file. A
+    // larger file reads as nothing stored and is set aside before a save.
+    static constexpr qint64 kMaxProfilesSize = 1024 * 1024;
+    static constexpr qint64 kRoomForGameKeys = 16 * 1024;
+    static constexpr qint64 kMaxFileSize = kMaxProfilesSize + kRoomForGameKeys;
+
+    // How long saves wait for a lock that another program holds on a file.
+    struct LockWaits {
+        std::chrono::milliseconds savePoint{200};             // at each save point
+        std::chrono::milliseconds close{2000};                // over all the saves of the close together
+        std::function<void(std::chrono::milliseconds)> sleep; // one wait; empty for a real sleep
+    };
 
     // folder: where the files live; empty for the user's config folder.
     explicit IniSettingsStore(QString folder = {});
+    IniSettingsStore(QString folder, LockWaits waits);
     ~IniSettingsStore() override;
     IniSettingsStore(const IniSettingsStore &) = delete;
     IniSettingsStore &operator=(const IniSettingsStore &) = delete;
 
-    // What this run set and has not saved yet, else what the file held when it was last read (at first
-    // use and at every save).
+    // What this run changed and has not saved yet, else what the file held when it was last read or
+    // written (at first use, at refresh() and at saves), else what this run holds unsaved for it.
     QString value(const QString &application, const QString &section, const QString &key) const override;
     // Kept in memory at once; written to disk at flush(), at the next turn of the event loop, or at
-    // destruction, whichever comes first. Every call schedules a save, also of an unchanged value.
+    // destruction, whichever comes first. Every call counts as a change, also of a value as it was.
     void setValue(const QString &application, const QString &section, const QString &key,
                   const QString &text) override;
-    // Saves every file with keys set since its last save. A file that cannot be written whole is left
-    // on disk exactly as it was; the keys stay in memory and are tried again at the next save.
-    void flush() override;
+    // Like setValue, but written only where the file lacks the key at the save.
+    void setValueIfMissing(const QString &application, const QString &section, const QString &key,
+                           const QString &text) override;
+    // Saves every file with keys to write. A file that cannot be written whole is left on disk exactly
+    // as it was; the keys stay in memory and are tried again at the next save, and the reason goes to
+    // stderr once per run in one line:  tarvos: cannot save PATH: REASON
+    // (PATH is the file as filePath() names it, REASON a plain sentence such as "the file is locked by
+    // another program"). A save that has nothing to write touches no file.
+    bool flush(Flush when = Flush::SavePoint) override;
+    // Reads again every file read before that has changed on disk since (by its inode, size and
+    // times); what this run has not saved yet stays.
+    void refresh() override;
 
     // The file that holds an application's values.
     QString filePath(const QString &application) const;
+    // $XDG_CONFIG_HOME when it is set to an absolute path, else $HOME/.config.
+    static QString userConfigFolder();
 
     // The text of a file for the given sections, and back (exposed for tests).
     struct Section {
@@ -55,34 +81,27 @@ public:
     static QByteArray serialize(const std::vector<Section> &sections);
     static std::vector<Section> parse(const QByteArray &text);
 
-    // A file's text as read: its encoding, its sections and where each value stands in its bytes
-    // (defined in the source).
-    struct Table;
-
 private:
-    // A key set by this run and not yet saved.
-    struct Pending {
-        QString section;
-        QString key;
-        QString text;
-    };
-    struct File {
-        File();
-        ~File();
-        File(File &&) noexcept;
-        File &operator=(File &&) noexcept;
-        std::unique_ptr<Table> table;                           // the file as last read
-        std::vector<Pending> pending;                           // in the order first set
-        std::map<std::pair<QString, QString>, std::size_t> set; // section, key -> place in pending
-    };
+    // What this run holds of one file: the file as last read or written, and the keys set since its
+    // last save (defined in the source).
+    struct File;
     File &file(const QString &application) const;
-    // One save of one file under its lock; false when the file on disk is left as it was.
-    bool save(const QString &application, File &f);
+    void set(const QString &application, const QString &section, const QString &key, const QString &text,
+             bool changed);
+    // One save of one file; false when the file on disk is left as it was. waitLeft: how long it may
+    // wait for the lock, less what it waited.
+    bool save(const QString &application, File &f, std::chrono::milliseconds &waitLeft);
+    // Says once per run for each reason why a file could not be saved; returns false.
+    bool failed(const QString &application, const QString &reason);
     void scheduleWrite();
 
     QString folder_;
-    mutable std::map<QString, File> files_; // read on first use, by application
-    QObject context_;                       // receives the deferred write
+    LockWaits waits_;
+    std::chrono::milliseconds closeWaitLeft_;
+    bool closing_ = false;                                   // a flush of the close has run
+    mutable std::map<QString, std::unique_ptr<File>> files_; // read on first use, by application
+    std::set<QString> reported_;                             // the failures said so far
+    QObject context_;                                        // receives the deferred write
     bool writeScheduled_ = false;
 };
 

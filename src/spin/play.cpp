@@ -142,13 +142,14 @@ void Tarvos::autoplayonClick() {
     // The amount at risk in an open gamble is held outside bank; a paid game would drop it.
     if (!pandouble->isHidden()) return;
     setKeyPreview(false);
-    if (const auto stored =
-            platform::parseInt16(services.settings.value(kNoticeApplication, kNoticeSection, kNoticeKey)))
-        autoplaynotice = *stored;
+    const QString storedNotice = services.settings.value(kNoticeApplication, kNoticeSection, kNoticeKey);
+    if (const auto stored = platform::parseInt16(storedNotice)) autoplaynotice = *stored;
     if (autoplaynotice == 0)
         services.messages.information(this, QStringLiteral("Tolvik-Slots"), autoplayNotice());
     autoplaynotice = -1;
-    services.settings.setValue(kNoticeApplication, kNoticeSection, kNoticeKey, QStringLiteral("-1"));
+    // Written only as a change, so a stored -1 is not written again.
+    if (storedNotice != QStringLiteral("-1"))
+        services.settings.setValue(kNoticeApplication, kNoticeSection, kNoticeKey, QStringLiteral("-1"));
     tmrautospin.start();
     Mnupaylines->setEnabled(false);
     mnuplayer->setEnabled(false);

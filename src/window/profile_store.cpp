@@ -15,14 +15,16 @@ QString section(const QString &slot) {
     return QStringLiteral("player") + slot;
 }
 
+QString storedText(const Profile &profile, const Key &key) {
+    return std::visit(Overload{[&](QString Profile::*name) { return profile.*name; },
+                               [&](auto number) { return QString::number(profile.*number); }},
+                      key.value);
+}
+
 std::array<std::pair<QString, QString>, 11> toStoredText(const Profile &profile) {
     std::array<std::pair<QString, QString>, 11> text;
-    for (std::size_t i = 0; i < kKeys.size(); ++i) {
-        text[i].first = QString::fromLatin1(kKeys[i].name);
-        text[i].second = std::visit(Overload{[&](QString Profile::*name) { return profile.*name; },
-                                             [&](auto number) { return QString::number(profile.*number); }},
-                                    kKeys[i].value);
-    }
+    for (std::size_t i = 0; i < kKeys.size(); ++i)
+        text[i] = {QString::fromLatin1(kKeys[i].name), storedText(profile, kKeys[i])};
     return text;
 }
 
@@ -37,18 +39,49 @@ void readStoredText(Profile &profile, const Key &key, const QString &text) {
                key.value);
 }
 
-void save(platform::SettingsStore &store, const QString &slot, const Profile &profile) {
+void save(platform::SettingsStore &store, const QString &slot, const Profile &profile, Taken &taken) {
     const QString application = QString::fromLatin1(kApplication);
     const QString sectionName = section(slot);
-    for (const auto &[key, text] : toStoredText(profile))
-        store.setValue(application, sectionName, key, text);
+    const bool sameSlot = !taken.slot.isEmpty() && taken.slot == slot;
+    const auto texts = toStoredText(profile);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto &[key, text] = texts[i];
+        if (sameSlot && taken.text[i] == text)
+            store.setValueIfMissing(application, sectionName, key, text);
+        else
+            store.setValue(application, sectionName, key, text);
+        taken.text[i] = text;
+    }
+    taken.slot = slot;
+}
+
+void load(const platform::SettingsStore &store, const QString &slot, Profile &profile, Taken &taken) {
+    const QString application = QString::fromLatin1(kApplication);
+    const QString sectionName = section(slot);
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+        readStoredText(profile, kKeys[i],
+                       store.value(application, sectionName, QString::fromLatin1(kKeys[i].name)));
+        taken.text[i] = storedText(profile, kKeys[i]);
+    }
+    taken.slot = slot;
+}
+
+void takeDefaults(const platform::SettingsStore &store, const Profile &profile, Taken &taken) {
+    const QString application = QString::fromLatin1(kApplication);
+    const QString sectionName = section(taken.slot);
+    for (std::size_t i = 0; i < kKeys.size(); ++i)
+        if (store.value(application, sectionName, QString::fromLatin1(kKeys[i].name)).isEmpty())
+            taken.text[i] = storedText(profile, kKeys[i]);
+}
+
+void save(platform::SettingsStore &store, const QString &slot, const Profile &profile) {
+    Taken none;
+    save(store, slot, profile, none);
 }
 
 void load(const platform::SettingsStore &store, const QString &slot, Profile &profile) {
-    const QString application = QString::fromLatin1(kApplication);
-    const QString sectionName = section(slot);
-    for (const Key &key : kKeys)
-        readStoredText(profile, key, store.value(application, sectionName, QString::fromLatin1(key.name)));
+    Taken none;
+    load(store, slot, profile, none);
 }
 
 } // namespace tarvos::profilestore

@@ -47,13 +47,32 @@ QString section(const QString &slot);
 // the name unchanged.
 std::array<std::pair<QString, QString>, 11> toStoredText(const Profile &profile);
 
+// The stored text of one key of a profile.
+QString storedText(const Profile &profile, const Key &key);
+
 // Takes one stored text into its value. A number that does not read strictly within its width
 // leaves the value as it was; the name takes the text as it stands.
 void readStoredText(Profile &profile, const Key &key, const QString &text);
 
-// Writes the eleven keys of profile to the section of slot, one write each.
+// The stored text of a slot's keys as this run last read or wrote them: for a key the store lacked
+// or held as no number, the text of the value the profile kept. A save writes only the keys whose
+// text has changed since, and the others only where the store lacks them, so a copy of the game
+// that changed nothing overwrites nothing another copy stored.
+struct Taken {
+    QString slot; // empty: nothing taken yet, every key counts as changed
+    std::array<QString, 11> text;
+};
+
+// Writes the eleven keys of profile to the section of slot, one write each: a key whose text differs
+// from the one taken (or every key, when taken is of another slot) as a change, the others only
+// where the store lacks them. taken then holds the texts written.
+void save(platform::SettingsStore &store, const QString &slot, const Profile &profile, Taken &taken);
+// Reads the eleven keys of slot's section into profile, and their texts into taken.
+void load(const platform::SettingsStore &store, const QString &slot, Profile &profile, Taken &taken);
+// For each key the store lacks (or holds empty), takes the profile's value now as the default taken.
+void takeDefaults(const platform::SettingsStore &store, const Profile &profile, Taken &taken);
+// The same without keeping track: every key of a save counts as changed.
 void save(platform::SettingsStore &store, const QString &slot, const Profile &profile);
-// Reads the eleven keys of slot's section into profile.
 void load(const platform::SettingsStore &store, const QString &slot, Profile &profile);
 
 } // namespace tarvos::profilestore

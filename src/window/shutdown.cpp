@@ -21,15 +21,22 @@ void Tarvos::creditOwedToPlayer() {
     if (gamble.stakeheld) bookcollect();
 }
 
-void Tarvos::storeWithOwedCredits() {
+void Tarvos::storeWithOwedCredits(platform::Flush when) {
     creditOwedToPlayer();
     saveprofile();
-    services.settings.flush();
+    services.settings.flush(when);
 }
 
 void Tarvos::saveOnExit() {
-    storeWithOwedCredits();
+    storeWithOwedCredits(platform::Flush::Close);
     exitsaved = true;
+}
+
+void Tarvos::endAfterLastSave() {
+    // The exit status tells a caller whether the profile reached the disk; why it did not is on stderr.
+    const bool saved = services.settings.flush(platform::Flush::Close);
+    services.lifetime.endProgram(saved ? 0 : 1);
+    std::abort(); // endProgram does not return; this only tells the compiler so
 }
 
 void Tarvos::runExitSteps() {
@@ -50,9 +57,7 @@ void Tarvos::runExitSteps() {
 void Tarvos::queryUnload() {
     runExitSteps();
     hide();
-    services.settings.flush();
-    services.lifetime.endProgram();
-    std::abort(); // endProgram does not return; this only tells the compiler so
+    endAfterLastSave();
 }
 
 void Tarvos::endWithoutDisplay() {
@@ -63,8 +68,7 @@ void Tarvos::endWithoutDisplay() {
         playsound(126);
         saveOnExit();
     }
-    services.lifetime.endProgram();
-    std::abort(); // endProgram does not return; this only tells the compiler so
+    endAfterLastSave();
 }
 
 void Tarvos::saveForSessionEnd() {
@@ -75,7 +79,7 @@ void Tarvos::saveForSessionEnd() {
     const Series keptSeries = series;
     const Gamble keptGamble = gamble;
     const bool keptWinpending = winpending;
-    storeWithOwedCredits();
+    storeWithOwedCredits(platform::Flush::SavePoint);
     profile = keptProfile;
     game = keptGame;
     series = keptSeries;

@@ -366,6 +366,7 @@ bool Tarvos::load() {
     // Defaults for a new player, and the bet every start begins with.
     if (profile.machinepay < 1) profile.machinepay = 5;
     if (profile.reelspeed < 1) profile.reelspeed = 1;
+    profilestore::takeDefaults(services.settings, profile, storedprofile);
     stake.linesplayed = 25;
     stake.betperline = 1;
     // Markers: lit and disabled, grey above the lines played; marker 26 keeps its enabled state.
@@ -385,11 +386,11 @@ bool Tarvos::load() {
 }
 
 void Tarvos::saveprofile() {
-    profilestore::save(services.settings, playerslot, profile);
+    profilestore::save(services.settings, playerslot, profile, storedprofile);
 }
 
 void Tarvos::loadprofile(int slot) {
-    profilestore::load(services.settings, QString::number(slot), profile);
+    profilestore::load(services.settings, QString::number(slot), profile, storedprofile);
 }
 
 void Tarvos::playsound(int number, bool loop) {

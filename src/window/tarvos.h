@@ -15,6 +15,7 @@
 #include "spin/core/engine.h"
 #include "windisplay/core/linepath.h"
 #include "window/player_pictures.h"
+#include "window/profile_store.h"
 #include "window/sounds.h"
 #include "window/state.h"
 
@@ -148,6 +149,8 @@ public:
     QString playerslot; // "1" to "6"
     i16 lineindex = 0;  // marker loops; blink phase of tmrlineflash between ticks
     i32 screendpi = 0;  // horizontal dots per inch measured at start
+    // The slot's stored text as this run last read or wrote it: a save writes what changed since.
+    profilestore::Taken storedprofile;
 
     // Values of the window.
     Stake stake;
@@ -293,7 +296,9 @@ private:
     // storeWithOwedCredits for an end of the program, marked as done so no later end saves again.
     void saveOnExit();
     // The owed credits booked, the profile saved and flushed.
-    void storeWithOwedCredits();
+    void storeWithOwedCredits(platform::Flush when);
+    // The close's last save, then the end: status 1 when the profile could not be stored.
+    [[noreturn]] void endAfterLastSave();
 
     bool exitsaved = false; // an exit has booked the owed credits and saved the profile
 

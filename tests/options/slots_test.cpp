@@ -227,16 +227,35 @@ TEST_F(SlotsAndStatistics, DeleteAnsweredYesWipesStatisticsAndCreditsButKeepsNam
     EXPECT_EQ(w().Lblcredit->caption(), "");
 }
 
+TEST_F(SlotsAndStatistics, ACopyThatOnlyMovesToAnotherSlotLeavesWhatAnotherCopyStoredInTheFirst) {
+    // This copy started on a vacant slot 1 and changed nothing; another copy names it and puts credits
+    // in. Opening the dialog reads the store again and shows it.
+    seedSlot(1, player("ALICE", 40, 2));
+    FrmTarvosOptions *d = open();
+    EXPECT_EQ(fakes.settings.refreshes, 1);
+    EXPECT_EQ(d->machine[1]->text(), "ALICE");
+    d->machine[2]->click();
+    d->btnokplayer->click();
+    ASSERT_TRUE(closed());
+    const Profile alice = player("ALICE", 40, 2);
+    for (const auto &[key, text] : profilestore::toStoredText(alice))
+        EXPECT_EQ(stored(1, key.toLatin1().constData()), text) << key.toStdString();
+    EXPECT_EQ(stored(2, "bank"), "0");
+}
+
 TEST_F(SlotsAndStatistics, EveryWayOfClosingSavesAndGivesTheMainWindowBack) {
     const std::function<void(FrmTarvosOptions *)> ways[] = {
         [](FrmTarvosOptions *d) { d->btnokplayer->click(); },
         [](FrmTarvosOptions *d) { d->close(); },                          // the title-bar button
         [](FrmTarvosOptions *d) { static_cast<QDialog *>(d)->reject(); }, // Escape
     };
+    int speedButton = 2;
     for (const auto &way : ways) {
         FrmTarvosOptions *d = open();
         ASSERT_NE(d, nullptr);
-        d->setspeed[4]->click();
+        // Another speed each time: a save writes only what changed.
+        d->setspeed[speedButton++]->click();
+        const QString speed = QString::number(w().profile.reelspeed);
         w().flasher[7]->show();
         w().doublebutton->setEnabled(true);
         fakes.settings.writes.clear();
@@ -245,7 +264,7 @@ TEST_F(SlotsAndStatistics, EveryWayOfClosingSavesAndGivesTheMainWindowBack) {
         EXPECT_TRUE(w().isEnabled());
         EXPECT_TRUE(w().flasher[7]->isHidden());
         EXPECT_FALSE(w().doublebutton->isEnabled());
-        EXPECT_EQ(stored(1, "reelspeed"), "10");
+        EXPECT_EQ(stored(1, "reelspeed"), speed);
         EXPECT_FALSE(fakes.settings.writes.empty());
     }
 }

@@ -1,8 +1,12 @@
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,6 +24,8 @@
 #include "platform/qt_settings.h"
 #include "platform/settings.h"
 
+using namespace std::chrono_literals;
+using tarvos::platform::Flush;
 using tarvos::platform::IniSettingsStore;
 using tarvos::platform::parseInt16;
 using tarvos::platform::parseInt32;
@@ -600,6 +606,21 @@ TEST_F(IniStore, ANewKeyGoesAtTheEndOfItsSectionAndANewSectionAtTheEndOfTheFile)
     }
 }
 
+TEST_F(IniStore, AKeySetAtTheVeryEndOfAFileIsReplacedBeforeTheNewKeyAfterIt) {
+    // An empty value at the end: its replacement and the new key's line start at the same byte.
+    for (const QByteArray before : {QByteArray("[a]\nx=1"), QByteArray("[a]\nx=")}) {
+        SCOPED_TRACE(before.constData());
+        QTemporaryDir folder;
+        ASSERT_TRUE(writeFile(folder.filePath("tarvos.ini"), before));
+        {
+            IniSettingsStore store(folder.path());
+            store.setValue("tarvos", "a", "y", "3");
+            store.setValue("tarvos", "a", "x", "2");
+        }
+        EXPECT_EQ(readAll(folder.filePath("tarvos.ini")), "[a]\nx=2\ny=3\n");
+    }
+}
+
 struct BackslashCase {
     const char *stored;
     const char *reads;
@@ -753,6 +774,45 @@ TEST_F(IniStore, AFailedSaveIsMadeAtTheNextSavePointAlsoWhenItsValuesAreUnchange
     EXPECT_EQ(IniSettingsStore(dir.path()).value("tarvos", "player1", "currentplayer"), QString(100, 'A'));
 }
 
+// Sets the file-size limit to 16 bytes while it lives: every longer write fails with EFBIG, as on a
+// full disk.
+struct TinyFileSizeLimit {
+    TinyFileSizeLimit() {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        ok = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~TinyFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    rlimit saved = {};
+    void (*previous)(int) = SIG_DFL;
+    bool ok = false;
+};
+
+TEST_F(IniStore, AnUnreadableFileSetAsideForASaveThatFailsIsTakenBackWhole) {
+    const QByteArray unreadable = "bank=5000\nThese are my players\n";
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), unreadable));
+    IniSettingsStore store(dir.path());
+    store.setValue("tarvos", "player1", "currentplayer", QString(100, 'A'));
+    {
+        const TinyFileSizeLimit full;
+        ASSERT_TRUE(full.ok);
+        store.flush();
+    }
+    EXPECT_EQ(namesIn(dir.path()), QStringList({"tarvos.ini", "tarvos.ini.lock"}));
+    EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), unreadable);
+    // With room again, the file is set aside once and the new one written.
+    store.flush();
+    const QStringList aside = namesIn(dir.path()).filter(".unreadable-");
+    ASSERT_EQ(aside.size(), 1) << namesIn(dir.path()).join(' ').toStdString();
+    EXPECT_EQ(readAll(dir.filePath(aside[0])), unreadable);
+    EXPECT_EQ(IniSettingsStore(dir.path()).value("tarvos", "player1", "currentplayer"), QString(100, 'A'));
+}
+
 // Six profiles and the notice on disk, and a save of both files that the disk has no room for.
 struct FullDisk : ::testing::Test {
     QTemporaryDir dir;
@@ -838,6 +898,289 @@ TEST_F(FullDisk, ASaveOnAFullFileSystemLeavesTheOldFilesByteForByte) {
             }
         },
         [&] { QFile::remove(filler); });
+}
+
+// What is written to stderr while it lives, through a pipe (a file would be held to a file-size limit).
+class CapturedStderr {
+public:
+    CapturedStderr() {
+        std::fflush(stderr);
+        if (::pipe2(pipe_, O_CLOEXEC) != 0) return;
+        ::fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
+        saved_ = ::dup(2);
+        ::dup2(pipe_[1], 2);
+    }
+    ~CapturedStderr() { text(); }
+    // What was written so far; ends the capture.
+    std::string text() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, 2);
+            ::close(saved_);
+            ::close(pipe_[1]);
+            saved_ = -1;
+            char buffer[4096];
+            for (ssize_t got; (got = ::read(pipe_[0], buffer, sizeof buffer)) > 0;)
+                text_.append(buffer, got);
+            ::close(pipe_[0]);
+        }
+        return text_;
+    }
+
+private:
+    int pipe_[2] = {-1, -1};
+    int saved_ = -1;
+    std::string text_;
+};
+
+// --- what a save writes, and when it touches the file ------------------------------------------------
+
+TEST_F(IniStore, AKeyHeldAsItWasIsWrittenOnlyWhereTheFileLacksItSoAnotherCopysSaveStays) {
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), "[player1]\nbank=100\ncurrentplayer=Ann\n"));
+    IniSettingsStore a(dir.path()), b(dir.path());
+    ASSERT_EQ(b.value("tarvos", "player1", "bank"), "100");
+    a.setValue("tarvos", "player1", "bank", "160");
+    ASSERT_TRUE(a.flush());
+    // The other copy changed nothing: it holds what it read, and the default of a key it lacked.
+    b.setValueIfMissing("tarvos", "player1", "bank", "100");
+    b.setValueIfMissing("tarvos", "player1", "currentplayer", "Ann");
+    b.setValueIfMissing("tarvos", "player1", "games", "0");
+    EXPECT_TRUE(b.flush());
+    EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), "[player1]\nbank=160\ncurrentplayer=Ann\ngames=0\n");
+    EXPECT_EQ(b.value("tarvos", "player1", "bank"), "160");
+}
+
+TEST_F(IniStore, ASaveWithNothingToWriteTouchesNoFile) {
+    const QByteArray old = "[player1]\nbank=100\n";
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), old));
+    IniSettingsStore store(dir.path());
+    store.setValueIfMissing("tarvos", "player1", "bank", "100");
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(namesIn(dir.path()), QStringList({"tarvos.ini"})) << "the lock was taken";
+    // Once a key is written, holding it again writes nothing more either.
+    store.setValue("tarvos", "player1", "games", "1");
+    ASSERT_TRUE(store.flush());
+    ASSERT_TRUE(QFile::remove(dir.filePath("tarvos.ini.lock")));
+    store.setValueIfMissing("tarvos", "player1", "games", "1");
+    store.setValueIfMissing("tarvos", "player1", "bank", "100");
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(namesIn(dir.path()), QStringList({"tarvos.ini"}));
+    EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), old + "games=1\n");
+}
+
+TEST_F(IniStore, RefreshReadsWhatAnotherCopyStoredAndKeepsWhatThisRunHasNotSaved) {
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), "[player1]\nbank=100\n"));
+    IniSettingsStore a(dir.path()), b(dir.path());
+    ASSERT_TRUE(b.value("tarvos", "player2", "currentplayer").isEmpty());
+    a.setValue("tarvos", "player2", "currentplayer", "Zed");
+    ASSERT_TRUE(a.flush());
+    b.setValue("tarvos", "player1", "bank", "5");
+    EXPECT_TRUE(b.value("tarvos", "player2", "currentplayer").isEmpty());
+    b.refresh();
+    EXPECT_EQ(b.value("tarvos", "player2", "currentplayer"), "Zed");
+    EXPECT_EQ(b.value("tarvos", "player1", "bank"), "5");
+}
+
+TEST_F(IniStore, AStrayByteAfterUtf16TextStaysLastAndTheFileDoesNotGrowFromSaveToSave) {
+    // A line break appended by a tool that knows no UTF-16, after the text.
+    const QString before = QStringLiteral("[player1]\r\nbank=33\r\n");
+    const QString after = QStringLiteral("[player1]\r\nbank=34\r\ngames=1\r\n\r\n[player3]\r\nbank=7\r\n");
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        QTemporaryDir folder;
+        ASSERT_TRUE(writeFile(folder.filePath("tarvos.ini"), utf16(before, bigEndian) + '\n'));
+        for (int save = 0; save < 2; ++save) {
+            IniSettingsStore store(folder.path());
+            store.setValue("tarvos", "player1", "bank", "34");
+            store.setValue("tarvos", "player1", "games", "1");
+            store.setValue("tarvos", "player3", "bank", "7");
+            ASSERT_TRUE(store.flush());
+            EXPECT_EQ(readAll(folder.filePath("tarvos.ini")), utf16(after, bigEndian) + '\n') << save;
+        }
+        IniSettingsStore reread(folder.path());
+        EXPECT_EQ(reread.value("tarvos", "player1", "games"), "1");
+        EXPECT_EQ(reread.value("tarvos", "player3", "bank"), "7");
+    }
+}
+
+TEST_F(IniStore, AFileOfProfilesOfTheSizeBoundTakesEveryKeyTheGameWritesAtItsLongest) {
+    // Six profiles with every number at its widest and a name of twelve control characters (four bytes
+    // each once escaped), in UTF-16, added to a file of the size bound that holds none of them.
+    const QString name(12, QChar(1));
+    const QString padding = QString(IniSettingsStore::kMaxProfilesSize / 2 - 20, u'x');
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), utf16("[other]\r\n;" + padding + "\r\n", false)));
+    ASSERT_LE(QFileInfo(dir.filePath("tarvos.ini")).size(), IniSettingsStore::kMaxProfilesSize);
+    const QStringList keys = {"howmanyspins", "soundonoff",     "machinepay",   "winroll",
+                              "reelspeed",    "amountinvested", "wager",        "total",
+                              "bank",         "games",          "currentplayer"};
+    {
+        IniSettingsStore store(dir.path());
+        for (int slot = 1; slot <= 6; ++slot)
+            for (const QString &key : keys)
+                store.setValue("tarvos", QString("player%1").arg(slot), key,
+                               key == "currentplayer" ? name : QStringLiteral("-2147483648"));
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_EQ(IniSettingsStore(dir.path()).value("tarvos", "player6", "currentplayer"), name);
+}
+
+// --- the lock, and saves that fail ---------------------------------------------------------------
+
+// The lock of a settings file held by another open file, as another program would hold it.
+struct HeldLock {
+    explicit HeldLock(const QString &file) {
+        fd = ::open(QFile::encodeName(file + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldLock() { ::close(fd); }
+    int fd = -1;
+    bool locked = false;
+};
+
+TEST_F(IniStore, ALockHeldElsewhereFailsEachSavePointAfterAShortWaitAndTheWholeCloseAfterItsOwn) {
+    const QByteArray old = "[player2]\nbank=5000\n";
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), old));
+    std::chrono::milliseconds slept{0};
+    IniSettingsStore store(dir.path(), {20ms, 100ms, [&](std::chrono::milliseconds ms) { slept += ms; }});
+    store.setValue("tarvos", "player1", "bank", "20");
+    {
+        const HeldLock other(dir.filePath("tarvos.ini"));
+        ASSERT_TRUE(other.locked);
+        CapturedStderr said;
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(slept, 20ms);
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(slept, 40ms);
+        // The close's saves wait 100 ms together, then go on.
+        EXPECT_FALSE(store.flush(Flush::Close));
+        EXPECT_EQ(slept, 140ms);
+        // ... a save point within the close among them.
+        EXPECT_FALSE(store.flush());
+        EXPECT_FALSE(store.flush(Flush::Close));
+        EXPECT_EQ(slept, 140ms);
+        EXPECT_EQ(said.text(), "tarvos: cannot save " + dir.filePath("tarvos.ini").toStdString() +
+                                   ": the file is locked by another program\n");
+        EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), old);
+        // A key held as it was after a change that could not be saved is still a change.
+        store.setValueIfMissing("tarvos", "player1", "bank", "20");
+    }
+    EXPECT_TRUE(store.flush(Flush::Close));
+    EXPECT_EQ(slept, 140ms);
+    EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), old + "\n[player1]\nbank=20\n");
+}
+
+// A way for a save to fail, and the reason it gives (%1: the folder).
+struct FailedSave {
+    const char *name;
+    std::function<bool(const QString &folder)> make;
+    const char *reason;
+};
+
+const FailedSave kFailedSaves[] = {
+    {"a folder as the lock file", [](const QString &f) { return QDir(f).mkdir("tarvos.ini.lock"); },
+     "its lock file %1/tarvos.ini.lock cannot be opened (Is a directory)"},
+    {"a symbolic link as the lock file",
+     [](const QString &f) { return QFile::link(f + "/elsewhere", f + "/tarvos.ini.lock"); },
+     "its lock file %1/tarvos.ini.lock is a symbolic link"},
+    {"a named pipe as the lock file",
+     [](const QString &f) {
+         return ::mkfifo(QFile::encodeName(f + "/tarvos.ini.lock").constData(), 0600) == 0;
+     },
+     "its lock file %1/tarvos.ini.lock is not a regular file"},
+    {"a folder as the file",
+     [](const QString &f) { return QFile::remove(f + "/tarvos.ini") && QDir(f).mkdir("tarvos.ini"); },
+     "it is not a regular file"},
+    {"a file that would grow past the size bound",
+     [](const QString &f) {
+         return writeFile(f + "/tarvos.ini", paddedProfiles(IniSettingsStore::kMaxFileSize - 4));
+     },
+     "it would grow past 1064960 bytes, the largest file the game reads"},
+};
+
+TEST_F(IniStore, EachFailedSaveSaysWhyInOneLineOncePerRun) {
+    for (const FailedSave &kind : kFailedSaves) {
+        SCOPED_TRACE(kind.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(writeFile(folder.filePath("tarvos.ini"), "[player2]\nbank=5000\n"));
+        IniSettingsStore store(folder.path(), {0ms, 0ms, {}});
+        (void)store.value("tarvos", "player2", "bank");
+        ASSERT_TRUE(kind.make(folder.path()));
+        store.setValue("tarvos", "player1", "bank", "20");
+        CapturedStderr said;
+        EXPECT_FALSE(store.flush());
+        EXPECT_FALSE(store.flush(Flush::Close));
+        EXPECT_EQ(said.text(), QString("tarvos: cannot save %1/tarvos.ini: %2\n")
+                                   .arg(folder.path(), QString(kind.reason).replace("%1", folder.path()))
+                                   .toStdString());
+    }
+}
+
+TEST_F(IniStore, ASaveOnAFullDiskSaysWhy) {
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), "[player2]\nbank=5000\n"));
+    IniSettingsStore store(dir.path());
+    store.setValue("tarvos", "player1", "currentplayer", QString(100, 'A'));
+    CapturedStderr said;
+    {
+        const TinyFileSizeLimit full;
+        ASSERT_TRUE(full.ok);
+        EXPECT_FALSE(store.flush());
+    }
+    EXPECT_EQ(said.text(), "tarvos: cannot save " + dir.filePath("tarvos.ini").toStdString() +
+                               ": the new file cannot be written (File too large)\n");
+}
+
+TEST_F(IniStorePermissions, AProfileFileMadeReadOnlyIsNeverReplacedAndTheSaveSaysWhy) {
+    const QByteArray old = "[player1]\nbank=100\n";
+    const QString path = dir.filePath("tarvos.ini");
+    ASSERT_TRUE(writeFile(path, old));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    IniSettingsStore store(dir.path());
+    store.setValue("tarvos", "player1", "bank", "160");
+    CapturedStderr said;
+    EXPECT_FALSE(store.flush(Flush::Close));
+    EXPECT_EQ(said.text(), "tarvos: cannot save " + path.toStdString() + ": the file is read-only\n");
+    EXPECT_EQ(readAll(path), old);
+    struct stat info = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+}
+
+TEST_F(IniStorePermissions, ASaveInAReadOnlyFolderSaysWhy) {
+    const QString folder = dir.filePath("config");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(writeFile(folder + "/tarvos.ini", "[player2]\nbank=5000\n"));
+    ASSERT_TRUE(writeFile(folder + "/tarvos.ini.lock", ""));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+    IniSettingsStore store(folder);
+    store.setValue("tarvos", "player1", "bank", "20");
+    CapturedStderr stderrText;
+    EXPECT_FALSE(store.flush());
+    const std::string said = stderrText.text();
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    EXPECT_EQ(said, "tarvos: cannot save " + folder.toStdString() +
+                        "/tarvos.ini: no new file can be made in its folder (Permission denied)\n");
+}
+
+TEST(UserConfigFolder, IsAnAbsoluteXdgConfigHomeElseDotConfigInTheHomeFolder) {
+    const QByteArray kept = qgetenv("XDG_CONFIG_HOME");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QString dotConfig = QDir::homePath() + "/.config";
+    const std::pair<const char *, QString> cases[] = {
+        {nullptr, dotConfig}, {"", dotConfig},           {"relcfg", dotConfig},
+        {"./cfg", dotConfig}, {"/srv/cfg/", "/srv/cfg"},
+    };
+    for (const auto &[setting, folder] : cases) {
+        if (setting)
+            qputenv("XDG_CONFIG_HOME", setting);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(IniSettingsStore::userConfigFolder(), folder) << (setting ? setting : "(unset)");
+        EXPECT_EQ(IniSettingsStore().filePath("tarvos"), folder + "/tarvos.ini");
+    }
+    if (wasSet)
+        qputenv("XDG_CONFIG_HOME", kept);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

@@ -24,6 +24,11 @@ void MemorySettingsStore::setValue(const QString &application, const QString &se
     writes.push_back({application, section, key, text});
 }
 
+void MemorySettingsStore::setValueIfMissing(const QString &application, const QString &section,
+                                            const QString &key, const QString &text) {
+    if (!contains(application, section, key)) setValue(application, section, key, text);
+}
+
 void MemorySettingsStore::seed(const QString &application, const QString &section, const QString &key,
                                const QString &text) {
     store(application, section, key, text);
@@ -102,8 +107,9 @@ int ScriptedRandom::draw(int n) {
     return value;
 }
 
-void FakeLifetime::endProgram() {
+void FakeLifetime::endProgram(int exitStatus) {
     ++ends;
+    status = exitStatus;
     if (onEnd) onEnd();
     throw ProgramEnded();
 }

@@ -43,7 +43,15 @@ public:
     QString value(const QString &application, const QString &section, const QString &key) const override;
     void setValue(const QString &application, const QString &section, const QString &key,
                   const QString &text) override;
-    void flush() override { ++flushes; }
+    // Writes the key, recorded as a write, only when it is not there.
+    void setValueIfMissing(const QString &application, const QString &section, const QString &key,
+                           const QString &text) override;
+    bool flush(platform::Flush when = platform::Flush::SavePoint) override {
+        ++flushes;
+        if (when == platform::Flush::Close) ++closeFlushes;
+        return flushSucceeds;
+    }
+    void refresh() override { ++refreshes; }
 
     // Puts a value in place without recording it as a write (the state before the program starts).
     void seed(const QString &application, const QString &section, const QString &key, const QString &text);
@@ -55,6 +63,9 @@ public:
 
     std::vector<Write> writes; // every accepted write, in order
     int flushes = 0;           // calls of flush()
+    int closeFlushes = 0;      // ... of them in a close
+    bool flushSucceeds = true; // what flush() answers
+    int refreshes = 0;         // calls of refresh()
 
 private:
     using Address = std::tuple<QString, QString, QString>;
@@ -173,10 +184,11 @@ struct ProgramEnded : std::exception {
 
 class FakeLifetime final : public platform::Lifetime {
 public:
-    [[noreturn]] void endProgram() override;
+    [[noreturn]] void endProgram(int status = 0) override;
     QString programFolder() const override { return folder; }
 
     int ends = 0;                // calls of endProgram()
+    int status = -1;             // the exit status of the last of them
     std::function<void()> onEnd; // runs before the throw (e.g. to check what was saved)
     QString folder = QStringLiteral("/nonexistent/tarvos");
 };

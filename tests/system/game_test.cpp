@@ -55,10 +55,10 @@ protected:
         }
     }
 
-    // True when the game ended by itself within the time, with exit code 0.
-    bool endsCleanly(int timeoutMs) {
+    // True when the game ended by itself within the time, with the exit code.
+    bool endsCleanly(int timeoutMs, int exitCode = 0) {
         if (!game.waitForFinished(timeoutMs)) return false;
-        return game.exitStatus() == QProcess::NormalExit && game.exitCode() == 0;
+        return game.exitStatus() == QProcess::NormalExit && game.exitCode() == exitCode;
     }
 
     // Writes a settings file of the game's own home before the game starts.
@@ -269,7 +269,8 @@ TEST_F(GameWithPipesForSettings, StartsWithNothingStoredAndAutoplayAndASignalSti
     runTool("xdotool", {"key", "Return"}); // the notice, shown as nothing is stored
     QThread::msleep(500);
     ASSERT_EQ(::kill(pid_t(game.processId()), SIGTERM), 0);
-    EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on SIGTERM";
+    // Nothing could be stored: the close says so with its status.
+    EXPECT_TRUE(endsCleanly(15000, 1)) << "the game did not end on SIGTERM with status 1";
     EXPECT_TRUE(isPipe("config/tarvos.ini"));
     EXPECT_TRUE(isPipe("config/kestrun.ini"));
 }
@@ -319,7 +320,8 @@ TEST_F(GameOnAFullDisk, AGamePlayedAndClosedLeavesTheStoredProfilesByteForByte) 
     click(bet);
     QThread::msleep(6000);
     ASSERT_TRUE(closeWindow(display, window));
-    EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on its close box";
+    // The profile could not be stored: the close says so with its status.
+    EXPECT_TRUE(endsCleanly(15000, 1)) << "the game did not end on its close box with status 1";
     EXPECT_EQ(iniText().toUtf8(), old);
     QFile notice(home.filePath("config/kestrun.ini"));
     ASSERT_TRUE(notice.open(QIODevice::ReadOnly));

@@ -1,11 +1,18 @@
-// The settings store as the real game uses it under Xvfb, with real processes: two copies at once, a
-// hand-made file, UTF-16 without a byte order mark, a file that cannot be read, kills in the middle of
-// the exit save, and a file-size limit.
+// The settings store as the real game uses it under Xvfb, with real processes: two copies at once (an
+// idle one, one that only moves to another slot), a hand-made file, UTF-16 without a byte order mark and
+// UTF-16 of an odd length, a file that cannot be read, kills in the middle of the exit save, and exit
+// saves that fail (a lock held by another process, a lock file that cannot be used, a file-size limit,
+// and, as an ordinary user, a write-protected profile and a read-only folder).
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,19 +55,40 @@ protected:
             }
     }
 
-    // Starts one more copy; its window, or empty when it showed none. modify runs in the child.
-    QString start(QProcess *&game, const std::function<void()> &modify = {}) {
+    // Starts one more copy; its window, or empty when it showed none. Its stderr goes to a file of its
+    // own (errors()). modify runs in the child.
+    QString start(QProcess *&game, const std::function<void()> &modify = {},
+                  const QProcessEnvironment &extra = {}) {
         games.push_back(std::make_unique<QProcess>());
         game = games.back().get();
-        if (modify) game->setChildProcessModifier(modify);
-        return startGame(*game, TARVOS_GAME_EXECUTABLE, display, home.path());
+        const QByteArray errorFile =
+            QFile::encodeName(home.filePath(QString("copy%1.err").arg(games.size())));
+        game->setProperty("errors", errorFile);
+        game->setChildProcessModifier([errorFile, modify] {
+            const int fd = ::open(errorFile.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (fd >= 0) ::dup2(fd, 2);
+            if (modify) modify();
+        });
+        return startGame(*game, TARVOS_GAME_EXECUTABLE, display, home.path(), extra);
+    }
+    // Starts two copies, one after the other, so the second lies on top; false when either showed no
+    // window.
+    bool startTwo(QProcess *&first, QString &firstWindow, QProcess *&second, QString &secondWindow) {
+        firstWindow = start(first);
+        secondWindow = firstWindow.isEmpty() ? QString() : start(second);
+        return !secondWindow.isEmpty();
+    }
+    // What a copy has printed on stderr so far.
+    static QString errors(QProcess *game) {
+        QFile file(QFile::decodeName(game->property("errors").toByteArray()));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
     }
     // A visible window of a copy whose title matches, waiting up to 15 s for it; empty when none came.
-    static QString windowOf(QProcess *game, const QString &title) {
+    static QString windowOf(QProcess *game, const QString &title, int timeoutMs = 15000) {
         QElapsedTimer timer;
         timer.start();
         QString found;
-        while (found.isEmpty() && timer.elapsed() < 15000) {
+        while (found.isEmpty() && timer.elapsed() < timeoutMs) {
             found = runTool("xdotool", {"search", "--all", "--onlyvisible", "--pid",
                                         QString::number(game->processId()), "--name", title})
                         .split('\n', Qt::SkipEmptyParts)
@@ -68,6 +96,16 @@ protected:
             if (found.isEmpty()) QThread::msleep(100);
         }
         return found;
+    }
+    // Waits up to 15 s for a window to be no longer shown; false when it still is.
+    static bool awaitHidden(const QString &window) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 15000) {
+            if (!runTool("xwininfo", {"-id", window}).contains("IsViewable")) return true;
+            QThread::msleep(50);
+        }
+        return false;
     }
     static bool endsCleanly(QProcess *game, int timeoutMs = 15000) {
         return game->waitForFinished(timeoutMs) && game->exitStatus() == QProcess::NormalExit &&
@@ -77,12 +115,60 @@ protected:
     bool close(QProcess *game, const QString &window) {
         return closeWindow(display, window) && endsCleanly(game);
     }
-    // One coin (20 credits) into a copy: COINSIN, 8685, 6990 twips, 1335 x 600.
+    // A click at a place in a window, and a wait (up to 10 s) for what it changes on the display in
+    // region; false when nothing there changed.
+    bool clickAndAwaitChange(const QString &window, QPoint at, const QRect &region) const {
+        const QImage before = grabWindow(display, window).copy(region);
+        clickAt(window, at);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000) {
+            const QImage now = grabWindow(display, window);
+            if (!now.isNull() && now.copy(region) != before) return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    // One coin (20 credits) into a copy, COINSIN, 8685, 6990 twips, 1335 x 600, and a wait for the
+    // credit meters along the top of the surface to show it.
     void coin(const QString &window) const {
         const int menuBar = menuBarHeight(window);
         ASSERT_GE(menuBar, 0);
-        clickAt(window, {(8685 + 1335 / 2) / 15, (6990 + 600 / 2) / 15 + menuBar});
-        QThread::msleep(300);
+        ASSERT_TRUE(clickAndAwaitChange(window, {(8685 + 1335 / 2) / 15, (6990 + 600 / 2) / 15 + menuBar},
+                                        QRect(0, menuBar, 800, 50)))
+            << "the credit meters did not change after a coin";
+    }
+    // The Options dialog of a copy, opened from the menu bar; empty when it did not open.
+    QString openOptions(QProcess *game, const QString &window) const {
+        const QPoint options = menuCommand(grabWindow(display, window), menuBarHeight(window), 4);
+        if (options.isNull()) return {};
+        clickAt(window, options);
+        return windowOf(game, "^Tarvos Options$");
+    }
+    // In the Options dialog: the current player's label (100, 720 twips in the frame at 0, 120;
+    // 3375 x 300), which every slot switch and every name entered change.
+    static QRect currentPlayerLabel() { return QRect(100 / 15, (120 + 720) / 15, 3375 / 15, 300 / 15); }
+    // Moves to slot n: machine(n) at 100, 1200 + (n - 1) * 360 twips in the frame.
+    void chooseSlot(const QString &dialog, int n) const {
+        ASSERT_TRUE(clickAndAwaitChange(dialog, {100 / 15 + 8, (120 + 1200 + (n - 1) * 360 + 150) / 15},
+                                        currentPlayerLabel()))
+            << "slot " << n << " was not chosen";
+    }
+    // Types a player's name into the name box (1750, 240 twips in the frame; 1455 x 375) and Enter.
+    void enterName(const QString &dialog, const QString &name) const {
+        clickAt(dialog, {(1750 + 1455 / 2) / 15, (120 + 240 + 375 / 2) / 15});
+        runTool("xdotool", {"type", "--window", dialog, name});
+        const QImage before = grabWindow(display, dialog).copy(currentPlayerLabel());
+        runTool("xdotool", {"key", "--window", dialog, "Return"});
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000 && grabWindow(display, dialog).copy(currentPlayerLabel()) == before)
+            QThread::msleep(50);
+    }
+    // O.K. (180, 4280 twips in the frame; 4335 x 430), and a wait for the dialog to go.
+    void confirmOptions(const QString &dialog) const {
+        clickAt(dialog, {(180 + 4335 / 2) / 15, (120 + 4280 + 430 / 2) / 15});
+        ASSERT_TRUE(awaitHidden(dialog)) << "the Options dialog did not close";
     }
 
     void writeConfig(const QString &name, const QByteArray &bytes) {
@@ -93,12 +179,12 @@ protected:
         QFile file(home.filePath("config/" + name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
-    QString stored(const QString &section, const QString &key) const {
-        return IniSettingsStore(home.filePath("config")).value("tarvos", section, key);
+    std::string stored(const QString &section, const QString &key) const {
+        return IniSettingsStore(home.filePath("config")).value("tarvos", section, key).toStdString();
     }
     QStringList configNames() const {
         return QDir(home.filePath("config"))
-            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
     QString display;
@@ -121,23 +207,14 @@ TEST_F(StoreUnderX, TwoCopiesOnDifferentSlotsBothKeepTheirSaves) {
     writeConfig("tarvos.ini",
                 "[player1]\n" + profile("100", "Ann") + "\n[player2]\n" + profile("200", "Bob"));
     QProcess *a = nullptr, *b = nullptr;
-    const QString windowA = start(a);
-    ASSERT_FALSE(windowA.isEmpty()) << "copy A showed no window";
-    const QString windowB = start(b);
-    ASSERT_FALSE(windowB.isEmpty()) << "copy B showed no window";
+    QString windowA, windowB;
+    ASSERT_TRUE(startTwo(a, windowA, b, windowB)) << "a copy showed no window";
 
     // In B, on top: Options, slot 2, O.K., a coin, the close box.
-    const int menuBar = menuBarHeight(windowB);
-    const QPoint options = menuCommand(grabWindow(display, windowB), menuBar, 4);
-    ASSERT_FALSE(options.isNull()) << "no Options command found on the menu bar";
-    clickAt(windowB, options);
-    const QString dialog = windowOf(b, "^Tarvos Options$");
+    const QString dialog = openOptions(b, windowB);
     ASSERT_FALSE(dialog.isEmpty()) << "the Options command opened no dialog";
-    // machine(2): 100, 1560 twips in the frame at 0, 120; O.K.: 180, 4280, 4335 x 430.
-    clickAt(dialog, {100 / 15 + 8, (120 + 1560 + 150) / 15});
-    QThread::msleep(300);
-    clickAt(dialog, {(180 + 4335 / 2) / 15, (120 + 4280 + 430 / 2) / 15});
-    QThread::msleep(500);
+    chooseSlot(dialog, 2);
+    confirmOptions(dialog);
     coin(windowB);
     ASSERT_TRUE(close(b, windowB)) << "copy B did not end cleanly";
     EXPECT_EQ(stored("player2", "bank"), "220") << config("tarvos.ini").toStdString();
@@ -149,6 +226,51 @@ TEST_F(StoreUnderX, TwoCopiesOnDifferentSlotsBothKeepTheirSaves) {
     EXPECT_EQ(stored("player1", "bank"), "140") << config("tarvos.ini").toStdString();
     EXPECT_EQ(stored("player2", "bank"), "220") << "copy A wrote B's slot back as it was";
     EXPECT_EQ(stored("player2", "currentplayer"), "Bob");
+}
+
+TEST_F(StoreUnderX, AnIdleSecondCopyOverwritesNothingTheFirstCopySaved) {
+    writeConfig("tarvos.ini", "[player1]\n" + profile("100", "Ann"));
+    // Both have read the file before A saves; A, started last, is on top.
+    QProcess *a = nullptr, *b = nullptr;
+    QString windowA, windowB;
+    ASSERT_TRUE(startTwo(b, windowB, a, windowA)) << "a copy showed no window";
+    for (int i = 0; i < 3; ++i)
+        coin(windowA);
+    ASSERT_TRUE(close(a, windowA)) << "copy A did not end cleanly";
+    ASSERT_EQ(stored("player1", "bank"), "160") << config("tarvos.ini").toStdString();
+    // B has done nothing since it started.
+    ASSERT_TRUE(close(b, windowB)) << "copy B did not end cleanly";
+    EXPECT_EQ(stored("player1", "bank"), "160") << config("tarvos.ini").toStdString();
+    EXPECT_EQ(stored("player1", "amountinvested"), "160");
+    EXPECT_EQ(stored("player1", "currentplayer"), "Ann");
+}
+
+TEST_F(StoreUnderX, ACopyThatOnlyMovesToAnotherSlotLeavesWhatAnotherCopySavedOnItsFirstSlot) {
+    writeConfig("tarvos.ini", "[player1]\n" + profile("100", "Ann"));
+    QProcess *a = nullptr, *b = nullptr;
+    QString windowA, windowB;
+    ASSERT_TRUE(startTwo(b, windowB, a, windowA)) << "a copy showed no window";
+
+    // In A: slot 1 named ALICE, two coins, the close box.
+    const QString dialogA = openOptions(a, windowA);
+    ASSERT_FALSE(dialogA.isEmpty()) << "A's Options command opened no dialog";
+    enterName(dialogA, "ALICE");
+    confirmOptions(dialogA);
+    coin(windowA);
+    coin(windowA);
+    ASSERT_TRUE(close(a, windowA)) << "copy A did not end cleanly";
+    ASSERT_EQ(stored("player1", "currentplayer"), "ALICE") << config("tarvos.ini").toStdString();
+    ASSERT_EQ(stored("player1", "bank"), "140");
+
+    // In B, started before A saved: Options, slot 2, O.K., the close box.
+    const QString dialogB = openOptions(b, windowB);
+    ASSERT_FALSE(dialogB.isEmpty()) << "B's Options command opened no dialog";
+    chooseSlot(dialogB, 2);
+    confirmOptions(dialogB);
+    ASSERT_TRUE(close(b, windowB)) << "copy B did not end cleanly";
+    EXPECT_EQ(stored("player1", "currentplayer"), "ALICE") << config("tarvos.ini").toStdString();
+    EXPECT_EQ(stored("player1", "bank"), "140");
+    EXPECT_EQ(stored("player1", "amountinvested"), "140");
 }
 
 TEST_F(StoreUnderX, AGameSavedChangesOnlyItsOwnValuesAndKeepsEveryOtherByte) {
@@ -198,6 +320,43 @@ TEST_F(StoreUnderX, AUtf16FileWithoutAByteOrderMarkIsReadAndWrittenBackInItsOwnF
     expected.replace("amountinvested=100\r\n", "amountinvested=120\r\n")
         .replace("bank=100\r\n", "bank=120\r\n");
     EXPECT_EQ(config("tarvos.ini"), utf16le(expected));
+}
+
+TEST_F(StoreUnderX, AUtf16FileOfAnOddLengthKeepsItsProfilesReadableAndDoesNotGrowFromSaveToSave) {
+    // Six profiles in UTF-16 with a byte order mark, player 1 last and without its games key, and a line
+    // feed of one byte at the end, as `echo >> tarvos.ini` leaves it: the key the game adds goes to the
+    // end of the file.
+    QString six;
+    for (const int slot : {2, 3, 4, 5, 6, 1})
+        six += QString("\r\n[player%1]\r\n").arg(slot) +
+               QString::fromUtf8(
+                   profile(QByteArray::number(100 * slot), "P\xc3\xa9" + QByteArray::number(slot), "\r\n"));
+    six.replace("games=0\r\ncurrentplayer=P\u00e91", "currentplayer=P\u00e91");
+    writeConfig("tarvos.ini", "\xff\xfe" + utf16le(six.mid(2)) + "\n");
+    std::vector<qint64> sizes;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        QProcess *game = nullptr;
+        const QString window = start(game);
+        ASSERT_FALSE(window.isEmpty()) << "the game showed no window";
+        EXPECT_TRUE(
+            runTool("xdotool", {"getwindowname", window}).trimmed().endsWith(QStringLiteral(" P\u00e91")))
+            << "the caption shows no name of player 1";
+        coin(window);
+        ASSERT_TRUE(close(game, window)) << "the game did not end cleanly";
+        EXPECT_EQ(stored("player1", "bank"), std::to_string(100 + 20 * round));
+        EXPECT_EQ(stored("player1", "games"), "0") << "the key the game added does not read back";
+        EXPECT_EQ(stored("player6", "currentplayer"), "P\u00e96");
+        sizes.push_back(config("tarvos.ini").size());
+    }
+    // The first save adds player 1's games key; then every save writes values of the same widths.
+    EXPECT_EQ(sizes[1], sizes[0]);
+    EXPECT_EQ(sizes[2], sizes[0]);
+    // The stray byte stays where it stood, at the end.
+    const QByteArray bytes = config("tarvos.ini");
+    EXPECT_TRUE(bytes.startsWith("\xff\xfe") && bytes.endsWith(QByteArray("\r\0\n\0\n", 5)))
+        << bytes.right(8).toHex(' ').toStdString();
+    EXPECT_EQ(configNames().filter(".unreadable-"), QStringList());
 }
 
 struct Unreadable {
@@ -265,29 +424,154 @@ TEST_F(StoreUnderX, KillsInTheMiddleOfTheExitSaveLeaveNoPileOfTemporaryFiles) {
     std::printf("at most %d file(s) left beside the profiles after a kill\n", mostLeft);
 }
 
-TEST_F(StoreUnderX, AFileSizeLimitFailsTheExitSaveLikeAFullDiskAndTheGameEndsNormally) {
+TEST_F(StoreUnderX, AProfilesFileJustUnderTheSizeBoundIsStillSavedWhereTheGameAddsKeys) {
+    // Player 1 without its games key, padded with comment lines to 4 bytes short of the bound.
+    QByteArray text = "[player1]\n" + profile("100", "Ann");
+    text.replace("games=0\n", "");
+    while (text.size() + 82 <= IniSettingsStore::kMaxProfilesSize - 4)
+        text += ';' + QByteArray(80, 'x') + '\n';
+    text += QByteArray(IniSettingsStore::kMaxProfilesSize - 4 - text.size(), '\n');
+    writeConfig("tarvos.ini", text);
+    QProcess *game = nullptr;
+    const QString window = start(game);
+    ASSERT_FALSE(window.isEmpty()) << "the game showed no window";
+    coin(window);
+    ASSERT_TRUE(close(game, window)) << "the game did not end cleanly; stderr: "
+                                     << errors(game).toStdString();
+    EXPECT_EQ(stored("player1", "bank"), "120");
+    EXPECT_EQ(stored("player1", "games"), "0");
+    EXPECT_EQ(config("tarvos.ini").size(), text.size() + qsizetype(sizeof "games=0\n") - 1);
+}
+
+// A close whose exit save fails: the game still ends, soon, with one line on stderr naming the file
+// and with status 1, and leaves the old file byte for byte.
+struct FailedSave {
+    const char *name;
+    std::function<void(const QString &config)> prepare; // in the config folder, before the start
+    std::function<void()> inChild;                      // in the game's process, before the exec
+};
+
+TEST_F(StoreUnderX, AFailedExitSaveEndsTheGameSoonWithAWordOnStderrAndStatusOne) {
     // Profiles of 8 KiB, every byte of which any save writes again; player 1 is one key short, so the
     // exit writes the file.
     QByteArray text = "[player1]\n" + profile("100", "Ann");
     text.replace("games=0\n", "");
     for (int slot = 2; text.size() < 8 * 1024; ++slot)
         text += "\n[player" + QByteArray::number(slot) + "]\n" + profile("100", QByteArray(200, 'n'));
-    writeConfig("tarvos.ini", text);
-    QProcess *game = nullptr;
-    // ulimit -f 4: a file may grow to 4 KiB.
-    const QString window = start(game, [] {
-        const rlimit limit = {4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    ASSERT_FALSE(window.isEmpty()) << "the game showed no window";
-    coin(window);
-    ASSERT_TRUE(closeWindow(display, window));
-    ASSERT_TRUE(game->waitForFinished(15000));
-    EXPECT_EQ(game->exitStatus(), QProcess::NormalExit)
-        << "the game was killed by signal " << game->exitCode();
-    EXPECT_EQ(game->exitCode(), 0);
-    EXPECT_TRUE(config("tarvos.ini") == text) << "the old file was not kept byte for byte";
-    EXPECT_EQ(configNames().filter(".tmp-"), QStringList());
+    QProcess holder; // holds the lock in one case
+    const auto holdLock = [&holder](const QString &config) {
+        holder.start("flock", {config + "/tarvos.ini.lock", "-c", "echo held; exec sleep 60"});
+        ASSERT_TRUE(holder.waitForReadyRead(10000)) << "flock did not take the lock";
+    };
+    const std::vector<FailedSave> cases = {
+        {"a lock held by another process", holdLock, {}},
+        {"a lock file that is a folder",
+         [](const QString &config) { ASSERT_TRUE(QDir(config).mkdir("tarvos.ini.lock")); },
+         {}},
+        {"a lock file that is a named pipe",
+         [](const QString &config) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(config + "/tarvos.ini.lock").constData(), 0644), 0);
+         },
+         {}},
+        {"a lock file that is a symbolic link",
+         [](const QString &config) {
+             ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(config + "/tarvos.ini.lock").constData()), 0);
+         },
+         {}},
+        // ulimit -f 4: a file may grow to 4 KiB, so the save fails as on a full disk.
+        {"a file-size limit",
+         {},
+         [] {
+             const rlimit limit = {4096, 4096};
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+         }},
+    };
+    const QString folder = home.filePath("config");
+    const QString file = folder + "/tarvos.ini";
+    for (const FailedSave &failure : cases) {
+        SCOPED_TRACE(failure.name);
+        for (const QString &name : configNames())
+            std::filesystem::remove_all(QFile::encodeName(folder + "/" + name).toStdString());
+        writeConfig("tarvos.ini", text);
+        if (failure.prepare) failure.prepare(folder);
+        QProcess *game = nullptr;
+        const QString window = start(game, failure.inChild);
+        ASSERT_FALSE(window.isEmpty()) << "the game showed no window";
+        coin(window);
+        QElapsedTimer closing;
+        closing.start();
+        ASSERT_TRUE(closeWindow(display, window));
+        EXPECT_TRUE(game->waitForFinished(10000)) << "the close did not end";
+        const qint64 tookMs = closing.elapsed();
+        EXPECT_EQ(game->exitStatus(), QProcess::NormalExit)
+            << "the game was killed by signal " << game->exitCode();
+        EXPECT_EQ(game->exitCode(), 1);
+        const QString said = errors(game);
+        EXPECT_TRUE(said.contains(file)) << "stderr: " << said.toStdString();
+        EXPECT_TRUE(config("tarvos.ini") == text) << "the old file was not kept byte for byte";
+        EXPECT_EQ(configNames().filter(".tmp-"), QStringList());
+        std::printf("%s: the close took %lld ms; stderr: %s", failure.name, (long long)tookMs,
+                    said.toLocal8Bit().constData());
+        if (holder.state() != QProcess::NotRunning) {
+            holder.kill();
+            holder.waitForFinished(5000);
+        }
+    }
+}
+
+// As an ordinary user (as root, the game runs as the user nobody, uid and gid 65534, which the
+// folder is given to): a profile the user has made read-only, and a folder without write permission.
+TEST_F(StoreUnderX, AsAnOrdinaryUserAWriteProtectedProfileIsNeverReplacedAndTheCloseFails) {
+    const QByteArray text = "[player1]\n" + profile("100", "Ann");
+    const QString folder = home.filePath("config");
+    const QString file = folder + "/tarvos.ini";
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    struct Protection {
+        const char *name;
+        mode_t fileMode, folderMode;
+    };
+    for (const Protection &p : {Protection{"a write-protected profile", 0444, 0755},
+                                Protection{"a read-only folder", 0644, 0555}}) {
+        SCOPED_TRACE(p.name);
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        for (const QString &name : configNames())
+            QFile::remove(folder + "/" + name);
+        writeConfig("tarvos.ini", text);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), p.fileMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), p.folderMode), 0);
+        QProcessEnvironment extra;
+        extra.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        QDir().mkpath(home.filePath("runtime"));
+        ::chmod(QFile::encodeName(home.filePath("runtime")).constData(), 0700);
+        if (root)
+            for (const QString &path : {home.path(), home.filePath("runtime"), folder, file})
+                ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+        QProcess *game = nullptr;
+        const QString window = start(
+            game,
+            [root] {
+                if (root &&
+                    (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+                    ::_exit(126);
+            },
+            extra);
+        ASSERT_FALSE(window.isEmpty()) << "the game showed no window";
+        coin(window);
+        ASSERT_TRUE(closeWindow(display, window));
+        EXPECT_TRUE(game->waitForFinished(10000)) << "the close did not end";
+        EXPECT_EQ(game->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(game->exitCode(), 1);
+        const QString said = errors(game);
+        EXPECT_TRUE(said.contains(file)) << "stderr: " << said.toStdString();
+        EXPECT_TRUE(config("tarvos.ini") == text) << config("tarvos.ini").toStdString();
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, p.fileMode);
+        EXPECT_EQ(configNames().filter(".tmp-"), QStringList());
+        std::printf("%s: stderr: %s", p.name, said.toLocal8Bit().constData());
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
 
 } // namespace

@@ -192,5 +192,36 @@ TEST(ProfileStoreOnDisk, ProfileWithAnAwkwardNameSurvivesARestart) {
     EXPECT_EQ(other.bank, 0);
 }
 
+TEST(ProfileStore, ASaveWritesTheKeysChangedSinceTheLoadAndTheOthersOnlyWhereTheStoreLacksThem) {
+    MemorySettingsStore store;
+    store.seed(kApp, QStringLiteral("player1"), QStringLiteral("bank"), QStringLiteral("100"));
+    store.seed(kApp, QStringLiteral("player1"), QStringLiteral("currentplayer"), QStringLiteral("Ann"));
+    Profile p;
+    profilestore::Taken taken;
+    profilestore::load(store, QStringLiteral("1"), p, taken);
+    // Another copy stores its bank; this one plays a game.
+    store.seed(kApp, QStringLiteral("player1"), QStringLiteral("bank"), QStringLiteral("160"));
+    p.games = 3;
+    profilestore::save(store, QStringLiteral("1"), p, taken);
+    EXPECT_EQ(store.value(kApp, QStringLiteral("player1"), QStringLiteral("bank")), QStringLiteral("160"));
+    EXPECT_EQ(store.value(kApp, QStringLiteral("player1"), QStringLiteral("games")), QStringLiteral("3"));
+    // The nine keys the store lacked are written with the values the profile kept, bank and name not.
+    EXPECT_EQ(store.writes.size(), 9u);
+    for (const auto &write : store.writes)
+        EXPECT_TRUE(write.key != QStringLiteral("bank") && write.key != QStringLiteral("currentplayer"));
+
+    // Saved again unchanged, nothing is written; saved to another slot, every key is.
+    store.writes.clear();
+    profilestore::save(store, QStringLiteral("1"), p, taken);
+    EXPECT_TRUE(store.writes.empty());
+    p.bank = 120;
+    profilestore::save(store, QStringLiteral("1"), p, taken);
+    EXPECT_EQ(store.writes.size(), 1u);
+    EXPECT_EQ(store.value(kApp, QStringLiteral("player1"), QStringLiteral("bank")), QStringLiteral("120"));
+    store.writes.clear();
+    profilestore::save(store, QStringLiteral("2"), p, taken);
+    EXPECT_EQ(store.writes.size(), 11u);
+}
+
 } // namespace
 } // namespace tarvos

@@ -24,9 +24,14 @@ public:
         journal_.add("write " + s.toStdString() + " " + k.toStdString());
         inner_.setValue(a, s, k, t);
     }
-    void flush() override {
+    // A key saved as it was is journalled as a write too: these tests follow the order of the steps.
+    void setValueIfMissing(const QString &a, const QString &s, const QString &k, const QString &t) override {
+        journal_.add("write " + s.toStdString() + " " + k.toStdString());
+        inner_.setValueIfMissing(a, s, k, t);
+    }
+    bool flush(platform::Flush when) override {
         journal_.add("flush");
-        inner_.flush();
+        return inner_.flush(when);
     }
 
 private:
@@ -235,7 +240,7 @@ TEST_F(Shutdown, WithTheDisplayGoneTheOwedCreditsAreSavedAndTheProgramEndsWithou
     window->winpending = true;
     EXPECT_THROW(window->endWithoutDisplay(), ProgramEnded);
     // No display-mode request and no pass of events: both would meet the lost connection.
-    EXPECT_EQ(journal.entries, concat({{"sound"}, profileWrites("player1"), {"flush", "end"}}));
+    EXPECT_EQ(journal.entries, concat({{"sound"}, profileWrites("player1"), {"flush", "flush", "end"}}));
     EXPECT_EQ(
         fakes.settings.value(QStringLiteral("tarvos"), QStringLiteral("player1"), QStringLiteral("bank")),
         QStringLiteral("129"));
@@ -250,9 +255,23 @@ TEST_F(Shutdown, TheDisplayLostDuringTheExitEndsItWithoutASecondSave) {
     const auto expected = concat({profileWrites("player1"),
                                   {"flush", "restore display", "stop tmrlineflash", "stop Timerscatters",
                                    "stop Timer4", "stop timerwild", "stop tmrautospin",
-                                   "stop Timerwincounter", "events", "Timerrespin tick", "end"}});
+                                   "stop Timerwincounter", "events", "Timerrespin tick", "flush", "end"}});
     EXPECT_EQ(journal.entries, expected);
     EXPECT_EQ(fakes.lifetime.ends, 1);
+}
+
+TEST_F(Shutdown, TheCloseEndsWithStatusOneWhenItsLastSaveFailsAndZeroWhenItIsStored) {
+    for (const bool stored : {true, false}) {
+        FakeServices fakes;
+        auto services = fakes.services();
+        Tarvos game(services);
+        ASSERT_TRUE(game.load());
+        fakes.settings.flushSucceeds = stored;
+        EXPECT_THROW(game.mnuexitClick(), ProgramEnded);
+        EXPECT_EQ(fakes.lifetime.status, stored ? 0 : 1);
+        // Every save of the close may wait for a lock; a save point of the game would wait less.
+        EXPECT_EQ(fakes.settings.closeFlushes, fakes.settings.flushes);
+    }
 }
 
 TEST_F(Shutdown, EndsAtOnceFromInsideANestedEventPass) {
