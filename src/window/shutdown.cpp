@@ -51,6 +51,9 @@ void Tarvos::queryUnload() {
     runExitSteps();
     hide();
     services.settings.flush();
+    // The exit sound is heard to its end on the hidden window (at most its own length), not cut off
+    // with a click when the process ends; with sound off nothing is waited for.
+    if (profile.soundonoff == -1) services.sound.playOut();
     services.lifetime.endProgram();
     std::abort(); // endProgram does not return; this only tells the compiler so
 }
@@ -63,6 +66,7 @@ void Tarvos::endWithoutDisplay() {
         playsound(126);
         saveOnExit();
     }
+    if (profile.soundonoff == -1) services.sound.playOut();
     services.lifetime.endProgram();
     std::abort(); // endProgram does not return; this only tells the compiler so
 }
