@@ -8,7 +8,9 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <QtEndian>
@@ -535,8 +537,15 @@ TEST_F(SoundOnTheSink, PlayOutReturnsOnceTheSoundHasBeenHeardWhole) {
         player.playOut();
     }
     run(300);
-    const auto whole = wholeIn(tarvos::platform::toOutputPcm(sound), recording);
-    EXPECT_EQ(whole.size(), std::size_t(kRounds)) << "heard whole " << millisecondsOf(whole);
+    const QByteArray pcm = tarvos::platform::toOutputPcm(sound);
+    const auto whole = wholeIn(pcm, recording);
+    EXPECT_EQ(whole.size(), std::size_t(kRounds))
+        << "heard whole " << millisecondsOf(whole) << ", from its start "
+        << millisecondsOf(startsOf(pcm, recording));
+    if (HasFailure()) {
+        QFile out(QDir::temp().filePath("tarvos-play-out.raw"));
+        if (out.open(QIODevice::WriteOnly)) out.write(recording);
+    }
 }
 
 } // namespace

@@ -100,8 +100,15 @@ std::vector<qsizetype> startsOf(const QByteArray &pcm, const QByteArray &recordi
 
 std::vector<qsizetype> wholeIn(const QByteArray &pcm, const QByteArray &recording) {
     std::vector<qsizetype> whole;
-    for (const qsizetype at : startsOf(pcm, recording))
-        if (agreeing(pcm, recording, at, pcm.size() / 2) == pcm.size() / 2) whole.push_back(at);
+    // A start that fades in agrees a few samples early too, on the silence before it: the place is
+    // looked for over the length of the start.
+    const qsizetype n = pcm.size() / 2;
+    for (const qsizetype start : startsOf(pcm, recording))
+        for (qsizetype at = start; at <= start + 441; ++at)
+            if (agreeing(pcm, recording, at, n) == n) {
+                whole.push_back(at);
+                break;
+            }
     return whole;
 }
 
