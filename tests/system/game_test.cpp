@@ -432,15 +432,20 @@ TEST_F(GameWithSoundOn, TheWindowGoesAtOnceAndTheExitSoundIsHeardWholeBeforeTheP
     ASSERT_TRUE(waitUntil([&] { return !wholeIn(126, recorded()).empty(); }, 10000))
         << "the start sound was not heard whole";
     ASSERT_TRUE(closeWindow(display, window));
+    // The window is looked at until the process has ended: unmapped or gone while the process still
+    // runs (not yet a zombie, as /proc tells).
+    const QString stat = "/proc/" + QString::number(game.processId()) + "/stat";
+    const auto running = [&] {
+        QFile file(stat);
+        return file.open(QIODevice::ReadOnly) &&
+               !file.readAll().split(')').value(1).trimmed().startsWith('Z');
+    };
     bool hiddenWhileRunning = false;
-    waitUntil(
-        [&] {
-            if (game.state() != QProcess::Running) return true;
-            const QString state = runTool("xwininfo", {"-display", display, "-id", window});
-            if (!state.contains("IsViewable") && game.state() == QProcess::Running) hiddenWhileRunning = true;
-            return false;
-        },
-        15000);
+    QElapsedTimer waited;
+    waited.start();
+    while (running() && waited.elapsed() < 15000)
+        if (!runTool("xwininfo", {"-display", display, "-id", window}).contains("IsViewable"))
+            hiddenWhileRunning |= running();
     EXPECT_TRUE(endsCleanly(5000)) << "the game did not end on its close box";
     EXPECT_TRUE(hiddenWhileRunning) << "the window stayed until the process ended";
     QThread::msleep(300); // what the sink played last reaches the recording
