@@ -518,12 +518,11 @@ TEST_F(SoundAcrossAServerRestart, ALoopStillMeantToPlayIsHeardAgainOnceTheServer
     run(2500);
     const auto again = startsOf(pcm, recording);
     ASSERT_GE(again.size(), 2u) << "the loop was not heard again: it began " << millisecondsOf(again);
-    // From where it is back on, it plays without a gap.
-    const auto ws = windows();
-    const std::size_t from = std::size_t(again.front() / (kRate * kWindowMs / 1000)) + 1;
-    const Heard heardAgain = heard(ws, 9, from);
-    EXPECT_GE(heardAgain.windows, int(ws.size() - from) * 8 / 10)
-        << "the loop sounded in " << heardAgain.windows << " of " << ws.size() - from << " windows";
+    // From where it is back on, it plays without a gap: each round begins where the one before ends
+    // (the first may be found a few milliseconds early, on the silence before its quiet start).
+    for (std::size_t n = 1; n < again.size(); ++n)
+        EXPECT_NEAR(double(again[n] - again[n - 1]), double(pcm.size() / 2), 200.0)
+            << "round " << n << " of the loop began " << millisecondsOf({again[n - 1], again[n]});
 }
 
 TEST_F(SoundOnTheSink, PlayOutReturnsOnceTheSoundHasBeenHeardWhole) {
