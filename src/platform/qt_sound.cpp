@@ -1,9 +1,9 @@
 #include "platform/qt_sound.h"
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
 
+#include "platform/pulse_output.h"
+#include "platform/qt_clock.h"
 #include "platform/wave.h"
 
 namespace tarvos::platform {
@@ -13,48 +13,17 @@ namespace {
 // Converted sounds kept for the next play of the same image (the game has 27 of them).
 constexpr qsizetype kCacheBytes = 48 * 1024 * 1024;
 
+int millisecondsOf(const QByteArray &pcm) {
+    return int(std::int64_t(pcm.size()) / 2 * 1000 / kOutputSampleRate);
+}
+
 } // namespace
 
-void PcmSource::setSound(QByteArray pcm, bool loop) {
-    const QMutexLocker lock(&mutex_);
-    // No sound: the output may rest at once, nothing of one is left to play out.
-    silenceRead_ = pcm.isEmpty() ? std::numeric_limits<qint64>::max() : 0;
-    pcm_ = std::move(pcm);
-    loop_ = loop;
-    position_ = 0;
-}
-
-qint64 PcmSource::silenceRead() const {
-    const QMutexLocker lock(&mutex_);
-    return silenceRead_;
-}
-
-qint64 PcmSource::bytesAvailable() const {
-    // Sound or silence, there is always more.
-    return std::numeric_limits<int>::max();
-}
-
-qint64 PcmSource::readData(char *data, qint64 maxSize) {
-    const QMutexLocker lock(&mutex_);
-    qint64 done = 0;
-    while (done < maxSize && !pcm_.isEmpty()) {
-        if (position_ >= pcm_.size()) {
-            if (!loop_) break;
-            position_ = 0;
-        }
-        const qint64 n = std::min<qint64>(maxSize - done, pcm_.size() - position_);
-        std::memcpy(data + done, pcm_.constData() + position_, static_cast<std::size_t>(n));
-        position_ += n;
-        done += n;
-    }
-    std::memset(data + done, 0, static_cast<std::size_t>(maxSize - done));
-    if (silenceRead_ < std::numeric_limits<qint64>::max()) silenceRead_ += maxSize - done;
-    return maxSize;
-}
-
-SoundWorker::SoundWorker(SoundOutputFactory outputs) : outputs_(std::move(outputs)) {}
+SoundWorker::SoundWorker(SoundOutputFactory outputs, Clock &clock)
+    : outputs_(std::move(outputs)), clock_(clock) {}
 
 SoundWorker::~SoundWorker() {
+    stopReconnecting();
     release();
 }
 
@@ -65,6 +34,10 @@ void SoundWorker::prepare() {
 void SoundWorker::play(const QByteArray &wav, bool loop) {
     if (output_ && failed_ == opened_) release();
     const QByteArray pcm = converted(wav);
+    sound_ = pcm;
+    loops_ = loop && !pcm.isEmpty();
+    // A sound asked for now opens an output itself.
+    stopReconnecting();
     if (pcm.isEmpty()) {
         // Silence, and the end of the sound before.
         if (output_)
@@ -93,11 +66,7 @@ bool SoundWorker::openOutput() {
         // sound asked for opens a new one.
         failed_ = opened;
         QMetaObject::invokeMethod(
-            this,
-            [this, opened] {
-                if (opened_ == opened && output_) release();
-            },
-            Qt::QueuedConnection);
+            this, [this, opened] { lost(opened); }, Qt::QueuedConnection);
     };
     // Unbuffered: a read-ahead of the device would hold samples of the sound before.
     source_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -105,8 +74,44 @@ bool SoundWorker::openOutput() {
     return true;
 }
 
-void SoundWorker::stop() {
+void SoundWorker::lost(unsigned opened) {
+    if (opened_ != opened || !output_) return;
     release();
+    // The loop is still meant to play: once the server is back, it is heard again from its start.
+    if (loops_ && !reconnectTimer_)
+        reconnectTimer_ = clock_.startTimer(kReconnectMs, [this] { reconnect(); });
+}
+
+void SoundWorker::reconnect() {
+    if (output_ && failed_ != opened_) return stopReconnecting();
+    if (output_) release();
+    source_.setSound(sound_, true);
+    // A new output that fails again is given up as any other; the timer tries the next one.
+    openOutput();
+}
+
+void SoundWorker::stopReconnecting() {
+    if (!reconnectTimer_) return;
+    clock_.stopTimer(reconnectTimer_);
+    reconnectTimer_ = 0;
+}
+
+void SoundWorker::stop() {
+    sound_.clear();
+    loops_ = false;
+    stopReconnecting();
+    release();
+}
+
+void SoundWorker::playOut() {
+    if (!output_ || failed_ == opened_ || sound_.isEmpty() || loops_) return;
+    // From the start of the sound at the latest, it has been heard whole by then.
+    const int bound = millisecondsOf(sound_) + kPlayOutSlackMs;
+    const std::int64_t begun = clock_.nowMs();
+    const std::optional<int> left = output_->untilHeard(bound);
+    if (!left || *left <= 0) return;
+    const int wait = std::min<std::int64_t>(*left, bound - (clock_.nowMs() - begun));
+    if (wait > 0) clock_.sleep(wait);
 }
 
 void SoundWorker::release() {
@@ -135,31 +140,48 @@ QByteArray SoundWorker::converted(const QByteArray &wav) {
     return pcm;
 }
 
-QtSoundPlayer::QtSoundPlayer() : worker_(new SoundWorker(defaultSoundOutputs())) {
+QtSoundPlayer::QtSoundPlayer() : anchor_(new QObject) {
     thread_.setObjectName(QStringLiteral("sound"));
-    worker_->moveToThread(&thread_);
-    QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    anchor_->moveToThread(&thread_);
+    QObject::connect(&thread_, &QThread::finished, anchor_, &QObject::deleteLater);
     thread_.start();
-    // Connected while the window is built, so that the first sound is heard like any later one.
+    // Connected while the window is built, so that the first sound is heard like any later one. The
+    // worker's timers and waits run on the sound thread's own clock.
     QMetaObject::invokeMethod(
-        worker_, [w = worker_] { w->prepare(); }, Qt::QueuedConnection);
+        anchor_,
+        [this] {
+            clock_ = std::make_unique<QtClock>();
+            worker_ = std::make_unique<SoundWorker>(pulseOutputs(), *clock_);
+            worker_->prepare();
+        },
+        Qt::QueuedConnection);
 }
 
 QtSoundPlayer::~QtSoundPlayer() {
     QMetaObject::invokeMethod(
-        worker_, [w = worker_] { w->stop(); }, Qt::BlockingQueuedConnection);
+        anchor_,
+        [this] {
+            worker_.reset();
+            clock_.reset();
+        },
+        Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
 }
 
 void QtSoundPlayer::play(const QByteArray &wav, bool loop) {
     QMetaObject::invokeMethod(
-        worker_, [w = worker_, wav, loop] { w->play(wav, loop); }, Qt::QueuedConnection);
+        anchor_, [this, wav, loop] { worker_->play(wav, loop); }, Qt::QueuedConnection);
 }
 
 void QtSoundPlayer::stop() {
     QMetaObject::invokeMethod(
-        worker_, [w = worker_] { w->stop(); }, Qt::QueuedConnection);
+        anchor_, [this] { worker_->stop(); }, Qt::QueuedConnection);
+}
+
+void QtSoundPlayer::playOut() {
+    QMetaObject::invokeMethod(
+        anchor_, [this] { worker_->playOut(); }, Qt::BlockingQueuedConnection);
 }
 
 } // namespace tarvos::platform

@@ -12,6 +12,9 @@ public:
     // An empty or unplayable image is silence; nothing is reported.
     virtual void play(const QByteArray &wav, bool loop) = 0;
     virtual void stop() = 0;
+    // Waits until the sound that plays has been heard to its end, for at most its own length and the
+    // output's latency; returns at once when nothing plays, the sound loops or there is no sound output.
+    virtual void playOut() = 0;
 };
 
 } // namespace tarvos::platform

@@ -35,6 +35,9 @@ void Tarvos::saveOnExit() {
 void Tarvos::endAfterLastSave() {
     // The exit status tells a caller whether the profile reached the disk; why it did not is on stderr.
     const bool saved = services.settings.flush(platform::Flush::Close);
+    // The exit sound is heard to its end on the hidden window (at most its own length), not cut off
+    // with a click when the process ends; with sound off nothing is waited for.
+    if (profile.soundonoff == -1) services.sound.playOut();
     services.lifetime.endProgram(saved ? 0 : 1);
     std::abort(); // endProgram does not return; this only tells the compiler so
 }

@@ -1,9 +1,10 @@
 // The sound player's handling of its output, on outputs whose failures the test reports as a real
-// stream would, and what the one open stream is fed.
+// stream would, and what the one open stream is fed; its timers and waits on the virtual clock.
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 
 #include "platform/qt_sound.h"
 #include "platform/wave.h"
+#include "support/virtual_clock.h"
 
 using tarvos::platform::kOutputSampleRate;
 using tarvos::platform::PcmSource;
@@ -24,8 +26,11 @@ struct Stream {
     bool open = true;
     PcmSource *source = nullptr;
     SoundOutput *output = nullptr;
-    bool failOnStart = false; // reported from inside start(), as a stream that finds no server
-    int replaced = 0;         // sounds handed over while the stream was open
+    bool failOnStart = false;          // reported from inside start(), as a stream that finds no server
+    int replaced = 0;                  // sounds handed over while the stream was open
+    std::optional<int> untilHeard = 0; // the answer to untilHeard()
+    int askedWithin = -1;              // the time untilHeard() was given to answer
+    std::function<void()> onAsked;     // runs as untilHeard() is asked, as the server takes its time
 
     // Reports the stream's failure, as a lost server would.
     void fail() { output->failed(); }
@@ -52,6 +57,11 @@ public:
     void replaceSound(const std::function<void()> &change) override {
         ++stream_->replaced;
         change();
+    }
+    std::optional<int> untilHeard(int timeoutMs) override {
+        stream_->askedWithin = timeoutMs;
+        if (stream_->onAsked) stream_->onAsked();
+        return stream_->untilHeard;
     }
 
 private:
@@ -104,11 +114,13 @@ protected:
 
     std::vector<std::shared_ptr<Stream>> streams; // every output opened, in order
     bool nextFailsOnStart = false;
+    tarvos::support::VirtualClock clock;
     SoundWorker worker{[this]() -> std::unique_ptr<SoundOutput> {
-        streams.push_back(std::make_shared<Stream>());
-        streams.back()->failOnStart = nextFailsOnStart;
-        return std::make_unique<FakeOutput>(streams.back());
-    }};
+                           streams.push_back(std::make_shared<Stream>());
+                           streams.back()->failOnStart = nextFailsOnStart;
+                           return std::make_unique<FakeOutput>(streams.back());
+                       },
+                       clock};
 };
 
 TEST_F(SoundWorkerTest, TheOutputIsOpenBeforeTheFirstSoundAndEverySoundPlaysOnIt) {
@@ -225,6 +237,152 @@ TEST_F(SoundWorkerTest, EachSoundCutsTheOneBeforeOffAndALateFailureOfThatOneLeav
     worker.play(countingSound(50), false);
     settle();
     EXPECT_TRUE(streams.back()->open);
+}
+
+TEST_F(SoundWorkerTest, ALoopWhoseOutputFailedIsTriedOnANewOneUntilOneHoldsAndPlaysFromItsStart) {
+    // The server gone 12 s into a free-spin series and back a while later: the series loop is heard
+    // again, with no sound asked for.
+    constexpr int kEvery = SoundWorker::kReconnectMs;
+    worker.play(countingSound(500), true);
+    streams.back()->pull(200);
+    streams.back()->fail();
+    settle();
+    ASSERT_FALSE(streams.back()->open);
+    clock.advance(kEvery - 1);
+    EXPECT_EQ(streams.size(), 1u) << "tried again at once";
+    nextFailsOnStart = true; // still gone: each try fails as it starts
+    for (int tries = 2; tries <= 4; ++tries) {
+        clock.advance(tries == 2 ? 1 : kEvery);
+        settle();
+        ASSERT_EQ(streams.size(), std::size_t(tries));
+        EXPECT_FALSE(streams.back()->open);
+    }
+    nextFailsOnStart = false; // back
+    clock.advance(kEvery);
+    settle();
+    ASSERT_EQ(streams.size(), 5u);
+    Stream &back = *streams.back();
+    EXPECT_TRUE(back.open);
+    EXPECT_EQ(back.pull(700), counting(0, 700, 500)) << "the loop did not start over";
+    clock.advance(10 * kEvery);
+    settle();
+    EXPECT_EQ(streams.size(), 5u) << "a new output while one holds";
+    EXPECT_EQ(clock.activeTimerCount(), 0u);
+
+    // Lost again: the next try comes kEvery later, from whenever the failure was.
+    back.fail();
+    clock.advance(kEvery / 2);
+    settle();
+    clock.advance(kEvery);
+    settle();
+    EXPECT_EQ(streams.size(), 6u);
+    EXPECT_TRUE(streams.back()->open);
+}
+
+TEST_F(SoundWorkerTest, OnlyALoopStillMeantToPlayIsTriedAgain) {
+    struct Case {
+        const char *what;
+        bool loop;
+        std::function<void(SoundWorker &)> meanwhile; // between the failure and the first try
+        std::size_t outputs;                          // opened in all, the first included
+    };
+    const Case cases[] = {
+        {"a sound played once", false, [](SoundWorker &) {}, 1},
+        {"a loop stopped", true, [](SoundWorker &w) { w.stop(); }, 1},
+        {"a loop cut off by a sound asked for, which opens an output of its own", true,
+         [](SoundWorker &w) { w.play(countingSound(100), false); }, 2},
+        {"a loop cut off by silence", true, [](SoundWorker &w) { w.play(QByteArray(), false); }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        streams.clear();
+        worker.stop();
+        worker.play(countingSound(500), c.loop);
+        streams.back()->fail();
+        settle();
+        c.meanwhile(worker);
+        clock.advance(10 * SoundWorker::kReconnectMs);
+        settle();
+        EXPECT_EQ(streams.size(), c.outputs);
+        EXPECT_EQ(clock.activeTimerCount(), 0u);
+    }
+}
+
+TEST_F(SoundWorkerTest, PlayOutWaitsUntilTheSoundIsHeardButNoLongerThanItsLengthAndTheSlack) {
+    constexpr int kSoundMs = 1000;
+    constexpr int kBound = kSoundMs + SoundWorker::kPlayOutSlackMs;
+    const QByteArray sound = countingSound(kOutputSampleRate * kSoundMs / 1000);
+    struct Case {
+        const char *what;
+        std::optional<int> untilHeard;
+        int serverMs; // the time the answer takes
+        int waited;
+    };
+    const Case cases[] = {
+        {"as long as is left to hear", 700, 0, 700},
+        {"the answer's time counts", 700, 200, 900},
+        {"nothing left", 0, 0, 0},
+        {"a server that does not answer", std::nullopt, kBound, kBound},
+        {"at most the bound", 5000, 0, kBound},
+        {"at most the bound, the answer's time included", 5000, 300, kBound},
+    };
+    worker.prepare();
+    Stream &stream = *streams.back();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        worker.play(sound, false);
+        stream.untilHeard = c.untilHeard;
+        stream.onAsked = [&] { clock.sleep(c.serverMs); };
+        const std::int64_t begun = clock.nowMs();
+        worker.playOut();
+        EXPECT_EQ(clock.nowMs() - begun, c.waited);
+        EXPECT_EQ(stream.askedWithin, kBound);
+    }
+}
+
+TEST_F(SoundWorkerTest, PlayOutReturnsAtOnceWithNothingToHearOrNoOutput) {
+    const QByteArray sound = countingSound(kOutputSampleRate);
+    struct Case {
+        const char *what;
+        std::function<void(SoundWorker &, Stream &)> before;
+    };
+    const Case cases[] = {
+        {"nothing played", [](SoundWorker &, Stream &) {}},
+        {"a loop", [&](SoundWorker &w, Stream &) { w.play(sound, true); }},
+        {"stopped",
+         [&](SoundWorker &w, Stream &) {
+             w.play(sound, false);
+             w.stop();
+         }},
+        {"silence",
+         [&](SoundWorker &w, Stream &) {
+             w.play(sound, false);
+             w.play(QByteArray(), false);
+         }},
+        {"the output failed",
+         [&](SoundWorker &w, Stream &s) {
+             w.play(sound, false);
+             s.fail();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        worker.stop();
+        worker.prepare();
+        Stream &stream = *streams.back();
+        stream.untilHeard = 5000;
+        c.before(worker, stream);
+        const std::int64_t begun = clock.nowMs();
+        worker.playOut();
+        EXPECT_EQ(clock.nowMs() - begun, 0);
+        settle();
+    }
+    // No sound output on this platform at all.
+    SoundWorker silent([]() -> std::unique_ptr<SoundOutput> { return nullptr; }, clock);
+    silent.play(sound, false);
+    const std::int64_t begun = clock.nowMs();
+    silent.playOut();
+    EXPECT_EQ(clock.nowMs() - begun, 0);
 }
 
 } // namespace

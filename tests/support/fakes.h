@@ -87,6 +87,7 @@ public:
 
     void play(const QByteArray &wav, bool loop) override { events.push_back({true, wav, loop}); }
     void stop() override { events.push_back({false, {}, false}); }
+    void playOut() override { ++playOuts; }
 
     // Only the plays, in order.
     std::vector<Event> plays() const;
@@ -95,6 +96,7 @@ public:
     void clear() { events.clear(); }
 
     std::vector<Event> events;
+    int playOuts = 0; // calls of playOut()
 };
 
 // Records requests; a size in `offered` becomes the current size, as a display that offers it would.

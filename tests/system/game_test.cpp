@@ -337,23 +337,14 @@ protected:
         if (env("TARVOS_TEST_PULSE_SINK").isEmpty())
             GTEST_SKIP() << "TARVOS_TEST_PULSE_SINK says no PulseAudio is there to record";
         ASSERT_TRUE(sound.start());
-        ASSERT_TRUE(recordingFile.open());
-        recorder.setStandardOutputFile(recordingFile.fileName());
-        recorder.start("parec", {"--server=" + sound.address(), "--device=" + sound.sink() + ".monitor",
-                                 "--format=s16le", "--rate=44100", "--channels=1", "--latency-msec=10"});
-        ASSERT_TRUE(recorder.waitForStarted(5000));
-        // The monitor of the null sink delivers silence at once; the game starts once 0.1 s of it came.
-        QElapsedTimer waited;
-        waited.start();
-        while (QFileInfo(recordingFile.fileName()).size() < 44100 / 5 && waited.elapsed() < 5000)
-            QThread::msleep(20);
-        ASSERT_GE(QFileInfo(recordingFile.fileName()).size(), 44100 / 5) << "the monitor records nothing";
+        // The game starts once 0.1 s of the monitor's silence came.
+        ASSERT_TRUE(record(recorder, recordingFile)) << "the monitor records nothing";
         ASSERT_TRUE(writeSettings(
             "tarvos.ini",
             {{"player1",
               {{"soundonoff", "-1"}, {"machinepay", "5"}, {"reelspeed", "1"}, {"bank", "1000"}}}}));
         gameEnvironment.insert("PULSE_SERVER", sound.address());
-        gameEnvironment.insert("TARVOS_SEED", "3");
+        gameEnvironment.insert("TARVOS_SEED", seed);
         // Another build of the game can be checked the same way.
         program = qEnvironmentVariable("TARVOS_TEST_GAME", TARVOS_GAME_EXECUTABLE);
         atOnce = true;
@@ -376,6 +367,32 @@ protected:
             tarvos::platform::toOutputPcm(tarvos::SoundTable::readResource(number)), recording);
     }
 
+    // Records the sink's monitor into file with recorder, from once the recording flows; false when it
+    // does not.
+    bool record(QProcess &with, QTemporaryFile &file) {
+        if (!file.open()) return false;
+        with.setStandardOutputFile(file.fileName());
+        with.start("parec", {"--server=" + sound.address(), "--device=" + sound.sink() + ".monitor",
+                             "--format=s16le", "--rate=44100", "--channels=1", "--latency-msec=10"});
+        if (!with.waitForStarted(5000)) return false;
+        // The monitor of the null sink delivers silence at once.
+        return waitUntil([&] { return QFileInfo(file.fileName()).size() >= 44100 / 5; }, 5000);
+    }
+    // Checks done() every 20 ms for up to ms; whether it came true.
+    template <typename Done> static bool waitUntil(Done done, int ms) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < ms)
+            QThread::msleep(20);
+        return done();
+    }
+    // Where a built-in sound is heard whole in a recording.
+    static std::vector<qsizetype> wholeIn(int number, const QByteArray &recording) {
+        return tarvos::systemtest::wholeIn(
+            tarvos::platform::toOutputPcm(tarvos::SoundTable::readResource(number)), recording);
+    }
+
+    const char *seed = "3";
     SoundServer sound;
     QTemporaryFile recordingFile;
     QProcess recorder;
@@ -409,6 +426,73 @@ TEST_F(GameWithSoundOn, AGameStartedAsSoonAsTheWindowShowsSoundsLikeAnyLaterOne)
         QFile::remove(QDir::temp().filePath("tarvos-first-game.raw"));
         QFile::copy(recordingFile.fileName(), QDir::temp().filePath("tarvos-first-game.raw"));
     }
+}
+
+#ifdef TARVOS_HAVE_X11
+TEST_F(GameWithSoundOn, TheWindowGoesAtOnceAndTheExitSoundIsHeardWholeBeforeTheProcessEnds) {
+    // The start sound, then the close box; the exit sound is the same sound.
+    ASSERT_TRUE(waitUntil([&] { return !wholeIn(126, recorded()).empty(); }, 10000))
+        << "the start sound was not heard whole";
+    ASSERT_TRUE(closeWindow(display, window));
+    // The window is looked at until the process has ended: unmapped or gone while the process still
+    // runs (not yet a zombie, as /proc tells).
+    const QString stat = "/proc/" + QString::number(game.processId()) + "/stat";
+    const auto running = [&] {
+        QFile file(stat);
+        return file.open(QIODevice::ReadOnly) &&
+               !file.readAll().split(')').value(1).trimmed().startsWith('Z');
+    };
+    bool hiddenWhileRunning = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (running() && waited.elapsed() < 15000)
+        if (!runTool("xwininfo", {"-display", display, "-id", window}).contains("IsViewable"))
+            hiddenWhileRunning |= running();
+    EXPECT_TRUE(endsCleanly(5000)) << "the game did not end on its close box";
+    EXPECT_TRUE(hiddenWhileRunning) << "the window stayed until the process ended";
+    QThread::msleep(300); // what the sink played last reaches the recording
+    const auto whole = wholeIn(126, recorded());
+    EXPECT_EQ(whole.size(), 2u) << "the start and exit sounds were heard whole " << millisecondsOf(whole)
+                                << "; the exit sound began " << millisecondsOf(startsOf(126, recorded()));
+}
+#endif
+
+// With the seed of a first game that wins a free-spin series, which plays its background loop until
+// Take Win is pressed.
+class GameWithASeriesAndSoundOn : public GameWithSoundOn {
+protected:
+    GameWithASeriesAndSoundOn() { seed = "23"; }
+};
+
+TEST_F(GameWithASeriesAndSoundOn, TheSeriesLoopIsHeardAgainAfterTheServerRestarts) {
+    // BET 1, the award and the first free games; the loop is one of two backgrounds.
+    click(onScreen(600, 7590, 1320, 615));
+    const auto loopStarts = [](const QByteArray &recording) {
+        auto starts = startsOf(124, recording);
+        const auto other = startsOf(127, recording);
+        starts.insert(starts.end(), other.begin(), other.end());
+        return starts;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !loopStarts(recorded()).empty(); }, 20000))
+        << "no series loop was heard";
+    QThread::msleep(2000);
+
+    // The server ends, as a crash does, and starts again a while later; no sound is asked for meanwhile.
+    sound.end();
+    recorder.waitForFinished(3000);
+    QThread::msleep(1500);
+    ASSERT_TRUE(sound.start()) << "the server did not start again";
+    QProcess again;
+    QTemporaryFile againFile;
+    ASSERT_TRUE(record(again, againFile)) << "the monitor records nothing";
+    const auto recordedAgain = [&] {
+        QFile file(againFile.fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(waitUntil([&] { return !loopStarts(recordedAgain()).empty(); }, 5000))
+        << "the series loop was not heard again";
+    again.terminate();
+    again.waitForFinished(3000);
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <QtEndian>
@@ -23,6 +25,7 @@ using tarvos::systemtest::millisecondsOf;
 using tarvos::systemtest::runTool;
 using tarvos::systemtest::SoundServer;
 using tarvos::systemtest::startsOf;
+using tarvos::systemtest::wholeIn;
 
 namespace {
 
@@ -188,6 +191,20 @@ protected:
         ASSERT_TRUE(QProcess::startDetached(
             "sh", {"-c", QString("kill -STOP %1; sleep %2; kill -CONT %1").arg(pid).arg(ms / 1000.0)}));
         run(ms + 300);
+    }
+    // Ends this program's streams on the server, as `pactl kill-sink-input` does; how many it ended.
+    int killOwnStreams() {
+        const QStringList serverOption = server.isEmpty() ? QStringList() : QStringList{"--server=" + server};
+        const QString list = runTool("pactl", serverOption + QStringList{"list", "sink-inputs"});
+        const QString pid = QString::number(QCoreApplication::applicationPid());
+        int killed = 0;
+        for (const QString &block : list.split("Sink Input #", Qt::SkipEmptyParts)) {
+            if (!block.contains("application.process.id = \"" + pid + "\"")) continue;
+            runTool("pactl",
+                    serverOption + QStringList{"kill-sink-input", block.section('\n', 0, 0).trimmed()});
+            ++killed;
+        }
+        return killed;
     }
     // Index of the first loud window, -1 when all is quiet.
     static int firstLoud(const std::vector<Window> &ws) {
@@ -381,6 +398,31 @@ TEST_F(SoundOnTheSink, AJingleIsHeardForItsWholeLengthThroughLoadAndStalls) {
         ASSERT_LT(ws[w].rms, kQuiet) << "still sounding after the jingle, window " << w;
 }
 
+TEST_F(SoundOnTheSink, AStreamTheServerEndsIsNoticedTheNextSoundIsHeardAndALoopPlaysOn) {
+    const QByteArray once = tone(441, 3000, 11025, 8), next = tone(882, 400, 22050, 16, true),
+                     loop = tone(662, 300, 11025, 8, true);
+    QtSoundPlayer player;
+    player.play(once, false);
+    run(600);
+    ASSERT_EQ(killOwnStreams(), 1) << "the player's stream is not on the server";
+    const qsizetype killed = recording.size();
+    run(500);
+    player.play(next, false);
+    run(1000);
+    const auto heardNext = startsOf(tarvos::platform::toOutputPcm(next), recording.mid(killed));
+    EXPECT_EQ(heardNext.size(), 1u) << "the next sound was heard from its start "
+                                    << millisecondsOf(heardNext);
+
+    // A loop is meant to play until the next sound: it is heard again on a new stream, from its start.
+    player.play(loop, true);
+    run(1000);
+    ASSERT_EQ(killOwnStreams(), 1);
+    const qsizetype killedLoop = recording.size();
+    run(2000);
+    const auto again = startsOf(tarvos::platform::toOutputPcm(loop), recording.mid(killedLoop));
+    EXPECT_GE(again.size(), 3u) << "the loop began again " << millisecondsOf(again);
+}
+
 // A PulseAudio server of the test's own, with a null sink of the name the other tests record, which the
 // test ends and starts again on the same socket; the player reaches it through PULSE_SERVER.
 class SoundAcrossAServerRestart : public SoundOnTheSink {
@@ -458,6 +500,51 @@ TEST_F(SoundAcrossAServerRestart, ASoundAskedForRightAfterTheServerIsBackIsHeard
     run(2000);
     const auto starts = startsOf(tarvos::platform::toOutputPcm(sound), recording);
     EXPECT_EQ(starts.size(), 1u) << "the sound was heard from its start " << millisecondsOf(starts);
+}
+
+TEST_F(SoundAcrossAServerRestart, ALoopStillMeantToPlayIsHeardAgainOnceTheServerIsBack) {
+    // A free-spin series' background: nothing else is asked for until the series ends.
+    const QByteArray loop = tone(441, 300, 11025, 8, true);
+    const QByteArray pcm = tarvos::platform::toOutputPcm(loop);
+    QtSoundPlayer player;
+    player.play(loop, true);
+    run(1000);
+    EXPECT_GE(startsOf(pcm, recording).size(), 2u) << "the loop was not heard";
+    stopRecording();
+    own.end();
+    run(1500);
+    ASSERT_TRUE(own.start()) << "the server did not start again";
+    startRecording();
+    run(2500);
+    const auto again = startsOf(pcm, recording);
+    ASSERT_GE(again.size(), 2u) << "the loop was not heard again: it began " << millisecondsOf(again);
+    // From where it is back on, it plays without a gap: each round begins where the one before ends
+    // (the first may be found a few milliseconds early, on the silence before its quiet start).
+    for (std::size_t n = 1; n < again.size(); ++n)
+        EXPECT_NEAR(double(again[n] - again[n - 1]), double(pcm.size() / 2), 200.0)
+            << "round " << n << " of the loop began " << millisecondsOf({again[n - 1], again[n]});
+}
+
+TEST_F(SoundOnTheSink, PlayOutReturnsOnceTheSoundHasBeenHeardWhole) {
+    // Each player is ended as soon as playOut returns, its stream with it, as the game ends its process.
+    const QByteArray sound = tone(441, 600, 22050, 16, true);
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        QtSoundPlayer player;
+        run(300);
+        player.play(sound, false);
+        player.playOut();
+    }
+    run(300);
+    const QByteArray pcm = tarvos::platform::toOutputPcm(sound);
+    const auto whole = wholeIn(pcm, recording);
+    EXPECT_EQ(whole.size(), std::size_t(kRounds))
+        << "heard whole " << millisecondsOf(whole) << ", from its start "
+        << millisecondsOf(startsOf(pcm, recording));
+    if (HasFailure()) {
+        QFile out(QDir::temp().filePath("tarvos-play-out.raw"));
+        if (out.open(QIODevice::WriteOnly)) out.write(recording);
+    }
 }
 
 } // namespace

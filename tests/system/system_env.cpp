@@ -1,5 +1,6 @@
 #include "system_env.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -66,24 +67,49 @@ QString startGame(QProcess &game, const QString &program, const QString &display
     return {};
 }
 
+namespace {
+
+int sampleOf(const QByteArray &bytes, qsizetype i) {
+    return int(qFromLittleEndian<std::int16_t>(bytes.constData() + 2 * i));
+}
+
+// How many samples of pcm from its start agree with recording from at, up to n.
+qsizetype agreeing(const QByteArray &pcm, const QByteArray &recording, qsizetype at, qsizetype n) {
+    n = std::min(n, recording.size() / 2 - at);
+    qsizetype i = 0;
+    while (i < n && std::abs(sampleOf(recording, at + i) - sampleOf(pcm, i)) <= 64)
+        ++i;
+    return i;
+}
+
+} // namespace
+
 std::vector<qsizetype> startsOf(const QByteArray &pcm, const QByteArray &recording) {
     constexpr qsizetype kHead = 441;
-    const auto sample = [](const QByteArray &bytes, qsizetype i) {
-        return int(qFromLittleEndian<std::int16_t>(bytes.constData() + 2 * i));
-    };
     const qsizetype samples = recording.size() / 2;
     std::vector<qsizetype> found;
     if (pcm.size() / 2 < kHead) return found;
     for (qsizetype at = 0; at + kHead <= samples; ++at) {
-        qsizetype i = 0;
-        while (i < kHead && std::abs(sample(recording, at + i) - sample(pcm, i)) <= 64)
-            ++i;
-        if (i == kHead) {
+        if (agreeing(pcm, recording, at, kHead) == kHead) {
             found.push_back(at);
             at += kHead;
         }
     }
     return found;
+}
+
+std::vector<qsizetype> wholeIn(const QByteArray &pcm, const QByteArray &recording) {
+    std::vector<qsizetype> whole;
+    // A start that fades in agrees a few samples early too, on the silence before it: the place is
+    // looked for over the length of the start.
+    const qsizetype n = pcm.size() / 2;
+    for (const qsizetype start : startsOf(pcm, recording))
+        for (qsizetype at = start; at <= start + 441; ++at)
+            if (agreeing(pcm, recording, at, n) == n) {
+                whole.push_back(at);
+                break;
+            }
+    return whole;
 }
 
 std::string millisecondsOf(const std::vector<qsizetype> &starts) {

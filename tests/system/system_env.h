@@ -29,6 +29,9 @@ QString startGame(QProcess &game, const QString &program, const QString &display
 // Where the first 10 ms of pcm begin in recording (both 16-bit mono at 44100 Hz). A null sink plays a
 // stream of its own format unchanged, so a sound heard from its start is found sample for sample.
 std::vector<qsizetype> startsOf(const QByteArray &pcm, const QByteArray &recording);
+// The places among those where all of pcm is heard, from its first sample to its last: a sound that
+// played whole, not cut off.
+std::vector<qsizetype> wholeIn(const QByteArray &pcm, const QByteArray &recording);
 // The same places in milliseconds, for a failure message.
 std::string millisecondsOf(const std::vector<qsizetype> &starts);
 

@@ -47,6 +47,12 @@ public:
         inner_.play(wav, loop);
     }
     void stop() override { inner_.stop(); }
+    void playOut() override {
+        journal_.add("play out");
+        if (onPlayOut) onPlayOut();
+        inner_.playOut();
+    }
+    std::function<void()> onPlayOut; // runs as the game waits for its sound to be heard
 
 private:
     platform::SoundPlayer &inner_;
@@ -146,16 +152,21 @@ std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> 
     return all;
 }
 
-TEST_F(Shutdown, CloseSoundsSavesRestoresStopsSixTimersLetsEventsRunAndEnds) {
+TEST_F(Shutdown, CloseSoundsSavesRestoresStopsSixTimersLetsEventsRunAndEndsOnceTheSoundIsHeard) {
     window->profile.soundonoff = -1;
     fakes.lifetime.folder = QStringLiteral("/x");
+    window->show();
+    bool hidden = false;
+    sound.onPlayOut = [&] { hidden = window->isHidden(); };
     EXPECT_THROW(window->queryUnload(), ProgramEnded);
-    const auto expected = concat({{"sound"},
-                                  profileWrites("player1"),
-                                  {"flush", "restore display", "stop tmrlineflash", "stop Timerscatters",
-                                   "stop Timer4", "stop timerwild", "stop tmrautospin",
-                                   "stop Timerwincounter", "events", "Timerrespin tick", "flush", "end"}});
+    const auto expected =
+        concat({{"sound"},
+                profileWrites("player1"),
+                {"flush", "restore display", "stop tmrlineflash", "stop Timerscatters", "stop Timer4",
+                 "stop timerwild", "stop tmrautospin", "stop Timerwincounter", "events", "Timerrespin tick",
+                 "flush", "play out", "end"}});
     EXPECT_EQ(journal.entries, expected);
+    EXPECT_TRUE(hidden) << "the window stayed while the exit sound played out";
     EXPECT_TRUE(window->tmrcounttimes.isEnabled());
     EXPECT_TRUE(window->Timerrespin.isEnabled());
     EXPECT_EQ(fakes.lifetime.ends, 1);
@@ -167,6 +178,7 @@ TEST_F(Shutdown, SilentWithSoundOffAndSavesToTheSlotInUse) {
     window->profile.bank = 777;
     EXPECT_THROW(window->queryUnload(), ProgramEnded);
     EXPECT_TRUE(fakes.sound.events.empty());
+    EXPECT_EQ(fakes.sound.playOuts, 0) << "the end waited for a sound";
     for (const auto &write : fakes.settings.writes)
         EXPECT_EQ(write.section, QStringLiteral("player3"));
     EXPECT_EQ(fakes.settings.writes.size(), 11u);
@@ -194,6 +206,7 @@ TEST_F(Shutdown, ExitCommandRunsTheStepsTwiceAndStoresWhatTheCloseBoxStores) {
     expected.push_back("Timerrespin tick");
     expected.insert(expected.end(), second.begin(), second.end());
     expected.push_back("flush");
+    expected.push_back("play out");
     expected.push_back("end");
     EXPECT_EQ(journal.entries, expected);
     EXPECT_EQ(fakes.lifetime.ends, 1);
@@ -240,7 +253,7 @@ TEST_F(Shutdown, WithTheDisplayGoneTheOwedCreditsAreSavedAndTheProgramEndsWithou
     window->winpending = true;
     EXPECT_THROW(window->endWithoutDisplay(), ProgramEnded);
     // No display-mode request and no pass of events: both would meet the lost connection.
-    EXPECT_EQ(journal.entries, concat({{"sound"}, profileWrites("player1"), {"flush", "flush", "end"}}));
+    EXPECT_EQ(journal.entries, concat({{"sound"}, profileWrites("player1"), {"flush", "flush", "play out", "end"}}));
     EXPECT_EQ(
         fakes.settings.value(QStringLiteral("tarvos"), QStringLiteral("player1"), QStringLiteral("bank")),
         QStringLiteral("129"));
