@@ -169,7 +169,9 @@ TEST_F(DialogsUnderX, ASpaceTypedWithTheOptionsDialogOpenPlaysNoGameAndLeavesThe
     ASSERT_TRUE(game.waitForFinished(15000));
     EXPECT_EQ(stored("games"), "1") << readFile("config/tarvos.ini").toStdString();
     EXPECT_EQ(stored("wager"), "25");
-    EXPECT_EQ(stored("bank"), std::to_string(1000 - 25 + std::stoi("0" + stored("total"))));
+    const std::string total = stored("total");
+    ASSERT_FALSE(total.empty()) << readFile("config/tarvos.ini").toStdString();
+    EXPECT_EQ(stored("bank"), std::to_string(1000 - 25 + std::stoi(total)));
 }
 
 TEST_F(DialogsUnderX, TheSiteButtonReportsAnOpenerThatEndsWithAnErrorAndTheGameGoesOn) {
