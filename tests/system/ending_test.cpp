@@ -243,7 +243,7 @@ void expectRefused(const Start &start, const QString &line) {
     EXPECT_FALSE(start.ran) << "the game started";
     EXPECT_FALSE(start.signal) << "ended by a signal: " << start.errors.toStdString();
     EXPECT_EQ(start.status, 1);
-    EXPECT_EQ(start.errors, "tarvos: " + line + "\n");
+    EXPECT_EQ(start.errors.toStdString(), ("tarvos: " + line + "\n").toStdString());
 }
 
 // A start where the toolkit shows the game: it runs and ends cleanly on SIGTERM.
