@@ -15,15 +15,18 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "platform/qt_settings.h"
 #include "system_env.h"
 
 using tarvos::platform::IniSettingsStore;
+using tarvos::systemtest::clickAt;
 using tarvos::systemtest::env;
+using tarvos::systemtest::grabWindow;
 using tarvos::systemtest::runTool;
 using tarvos::systemtest::startGame;
+using tarvos::systemtest::startOwnXvfb;
+using tarvos::systemtest::waitForLook;
 
 namespace {
 
@@ -36,17 +39,9 @@ protected:
             GTEST_SKIP() << "TARVOS_TEST_XVFB_DISPLAY is not set: no X server for the game";
         ASSERT_TRUE(home.isValid());
 
-        // The server picks a free display and writes its number once it takes connections.
-        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten",
-                              "tcp", "-noreset"});
-        ASSERT_TRUE(server.waitForStarted(10000));
-        QElapsedTimer waited;
-        waited.start();
-        while (!server.canReadLine() && waited.elapsed() < 15000)
-            server.waitForReadyRead(500);
-        const QString number = QString::fromLatin1(server.readLine()).trimmed();
-        ASSERT_FALSE(number.isEmpty()) << "Xvfb did not start";
-        display = ":" + number;
+        std::string why;
+        display = startOwnXvfb(server, {"-screen", "0", "1280x1024x24", "-dpi", "96"}, why);
+        ASSERT_FALSE(display.isEmpty()) << why;
 
         // A stored profile of 1000 credits, silent, at the fastest reels.
         QDir().mkpath(home.filePath("config"));
@@ -77,25 +72,11 @@ protected:
     QRect place(int left, int top, int width, int height) const {
         return {left / 15, top / 15 + menuBar, width / 15, height / 15};
     }
-    QImage grab(const QRect &area) const {
-        QProcess import;
-        import.start("import", {"-display", display, "-window", window, "png:-"});
-        import.waitForFinished(15000);
-        return QImage::fromData(import.readAllStandardOutput(), "PNG").copy(area);
-    }
-    void click(const QRect &area) const {
-        runTool("xdotool", {"mousemove", "--window", window, QString::number(area.center().x()),
-                            QString::number(area.center().y()), "click", "1"});
-    }
+    QImage grab(const QRect &area) const { return grabWindow(display, window).copy(area); }
+    void click(const QRect &area) const { clickAt(window, area.center()); }
     // Waits until the area looks like `look` (or, with same false, unlike it); true when it did in time.
     bool waitFor(const QRect &area, const QImage &look, bool same, int timeoutMs) const {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            if ((grab(area) == look) == same) return true;
-            QThread::msleep(100);
-        }
-        return false;
+        return waitForLook(display, window, area, look, same, timeoutMs);
     }
 
     // Plays a bet of 1 on 25 lines, gambles its win on black and wins the draw: 94 credits at risk on
@@ -318,16 +299,9 @@ protected:
     void SetUp() override {
         if (env("TARVOS_TEST_XVFB_DISPLAY").isEmpty())
             GTEST_SKIP() << "TARVOS_TEST_XVFB_DISPLAY is not set: no X server for the game";
-        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-screen", "1",
-                              "1024x768x24", "-nolisten", "tcp"});
-        ASSERT_TRUE(server.waitForStarted(10000));
-        QElapsedTimer waited;
-        waited.start();
-        while (!server.canReadLine() && waited.elapsed() < 15000)
-            server.waitForReadyRead(500);
-        const QString number = QString::fromLatin1(server.readLine()).trimmed();
-        ASSERT_FALSE(number.isEmpty()) << "Xvfb did not start";
-        display = ":" + number;
+        std::string why;
+        display = startOwnXvfb(server, {"-screen", "0", "1280x1024x24", "-screen", "1", "1024x768x24"}, why);
+        ASSERT_FALSE(display.isEmpty()) << why;
     }
     void TearDown() override {
         server.kill();

@@ -30,6 +30,8 @@ using tarvos::systemtest::millisecondsOf;
 using tarvos::systemtest::runTool;
 using tarvos::systemtest::SoundServer;
 using tarvos::systemtest::startGame;
+using tarvos::systemtest::waitForLook;
+using tarvos::systemtest::waitForWindowNamed;
 
 namespace {
 
@@ -108,6 +110,15 @@ protected:
 
     // A click of the left button in the middle of place.
     void click(const QRect &place) const { clickAt(window, place.center()); }
+    // Plays the game a click on the bet button place starts, and waits until it has ended: the bet
+    // buttons are locked while a game runs and unlocked once it has.
+    void playAndWaitForTheEnd(const QRect &bet) {
+        const QImage idle = grab().copy(bet);
+        ASSERT_FALSE(idle.isNull()) << "no screenshot";
+        click(bet);
+        ASSERT_TRUE(waitForLook(display, window, bet, idle, false, 15000)) << "the game did not start";
+        ASSERT_TRUE(waitForLook(display, window, bet, idle, true, 60000)) << "the game did not end";
+    }
 
     // A picture of the game window as the X server shows it.
     QImage grab() const { return grabWindow(display, window); }
@@ -183,22 +194,8 @@ TEST_F(GameWithAProfile, ABetOfOneOnTwentyFiveLinesPlaysOneGameAndTheStoredProfi
     // play(1), the bet of 1 a line: 600, 7590 twips, 1320 x 615.
     const QRect bet = onScreen(600, 7590, 1320, 615);
     ASSERT_FALSE(bet.isEmpty()) << "the window tells no size";
-    const QImage idle = grab().copy(bet);
-    ASSERT_FALSE(idle.isNull()) << "no screenshot";
-
-    click(bet);
-    // The bet buttons are locked while the game runs and unlocked when it has ended.
-    const auto betButtonIs = [&](bool asAtRest, int timeoutMs) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            if ((grab().copy(bet) == idle) == asAtRest) return true;
-            QThread::msleep(100);
-        }
-        return false;
-    };
-    EXPECT_TRUE(betButtonIs(false, 5000)) << "the game did not start";
-    EXPECT_TRUE(betButtonIs(true, 30000)) << "the game did not end";
+    playAndWaitForTheEnd(bet);
+    if (HasFatalFailure()) return;
 
     const QImage shot = grab();
     ASSERT_FALSE(shot.isNull()) << "no screenshot";
@@ -265,9 +262,13 @@ TEST_F(GameWithPipesForSettings, StartsWithNothingStoredAndAutoplayAndASignalSti
     const QRect autoplay = onScreen(7335, 6990, 1335, 600);
     ASSERT_FALSE(autoplay.isEmpty()) << "the window tells no size";
     click(autoplay);
-    QThread::msleep(1500);
-    runTool("xdotool", {"key", "Return"}); // the notice, shown as nothing is stored
-    QThread::msleep(500);
+    // The notice, shown as nothing is stored, taken with the Return key.
+    const QString notice = waitForWindowNamed(game.processId(), "^Tolvik-Slots$", true, 30000);
+    ASSERT_FALSE(notice.isEmpty()) << "autoplay showed no notice";
+    runTool("xdotool", {"windowfocus", "--sync", notice});
+    runTool("xdotool", {"key", "Return"});
+    EXPECT_TRUE(waitForWindowNamed(game.processId(), "^Tolvik-Slots$", false, 30000).isEmpty())
+        << "the notice stayed";
     ASSERT_EQ(::kill(pid_t(game.processId()), SIGTERM), 0);
     EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on SIGTERM";
     EXPECT_TRUE(isPipe("config/tarvos.ini"));
@@ -313,11 +314,11 @@ protected:
 };
 
 TEST_F(GameOnAFullDisk, AGamePlayedAndClosedLeavesTheStoredProfilesByteForByte) {
-    // play(1): 600, 7590 twips, 1320 x 615; the game ends within a few seconds at reel speed 1.
+    // play(1): 600, 7590 twips, 1320 x 615.
     const QRect bet = onScreen(600, 7590, 1320, 615);
     ASSERT_FALSE(bet.isEmpty()) << "the window tells no size";
-    click(bet);
-    QThread::msleep(6000);
+    playAndWaitForTheEnd(bet);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(closeWindow(display, window));
     EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on its close box";
     EXPECT_EQ(iniText().toUtf8(), old);
@@ -380,10 +381,15 @@ protected:
 };
 
 TEST_F(GameWithSoundOn, AGameStartedAsSoonAsTheWindowShowsSoundsLikeAnyLaterOne) {
-    // BET 1 at once, then the first game's five reel stops and its jingle.
+    // BET 1 at once, then the first game's five reel stops and its jingle, which ends what is checked.
     click(onScreen(600, 7590, 1320, 615));
-    QThread::msleep(4000);
-    const QByteArray recording = recorded();
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray recording = recorded();
+    while (startsOf(101, recording).empty() && waited.elapsed() < 60000) {
+        QThread::msleep(100);
+        recording = recorded();
+    }
     const auto start = startsOf(126, recording);
     EXPECT_EQ(start.size(), 1u) << "the start sound began " << millisecondsOf(start);
     // Each reel stop's click, or the landing sound that takes its place on a reel showing a scatter
