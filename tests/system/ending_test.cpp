@@ -22,8 +22,8 @@
 using tarvos::platform::IniSettingsStore;
 using tarvos::systemtest::clickAt;
 using tarvos::systemtest::env;
-using tarvos::systemtest::grabWindow;
 using tarvos::systemtest::runTool;
+using tarvos::systemtest::settledLook;
 using tarvos::systemtest::startGame;
 using tarvos::systemtest::startOwnXvfb;
 using tarvos::systemtest::waitForLook;
@@ -72,7 +72,6 @@ protected:
     QRect place(int left, int top, int width, int height) const {
         return {left / 15, top / 15 + menuBar, width / 15, height / 15};
     }
-    QImage grab(const QRect &area) const { return grabWindow(display, window).copy(area); }
     void click(const QRect &area) const { clickAt(window, area.center()); }
     // Waits until the area looks like `look` (or, with same false, unlike it); true when it did in time.
     bool waitFor(const QRect &area, const QImage &look, bool same, int timeoutMs) const {
@@ -84,16 +83,19 @@ protected:
     void winAndDoubleOnBlack() {
         const QRect bet = place(600, 7590, 1320, 615);                 // play(1)
         const QRect card = place(3870 + 1080, 990 + 1080, 1560, 2355); // the card place on the panel
-        const QImage idle = grab(bet);
+        const QImage idle = settledLook(display, window, bet);
         ASSERT_FALSE(idle.isNull()) << "no screenshot";
         click(bet);
         ASSERT_TRUE(waitFor(bet, idle, false, 15000)) << "the game did not start";
         ASSERT_TRUE(waitFor(bet, idle, true, 30000)) << "the game did not end";
         const QRect offer = place(10035, 6990, 1395, 1200); // doublebutton, disabled by the opening
-        const QImage offered = grab(offer);
+        const QImage offered = settledLook(display, window, offer);
+        ASSERT_FALSE(offered.isNull()) << "no screenshot";
         click(offer);
         ASSERT_TRUE(waitFor(offer, offered, false, 15000)) << "the gamble did not open";
-        const QImage joker = grab(card);
+        // The panel painted whole, with the joker in the card place.
+        const QImage joker = settledLook(display, window, card);
+        ASSERT_FALSE(joker.isNull()) << "no screenshot";
         click(place(3870 + 2680, 990 + 3480, 1020, 450)); // betblack
         // The card shows once the draw is decided; the panel stays open on the won draw.
         ASSERT_TRUE(waitFor(card, joker, false, 15000)) << "no card was drawn";

@@ -28,6 +28,7 @@ using tarvos::systemtest::grabWindow;
 using tarvos::systemtest::menuBarHeight;
 using tarvos::systemtest::millisecondsOf;
 using tarvos::systemtest::runTool;
+using tarvos::systemtest::settledLook;
 using tarvos::systemtest::SoundServer;
 using tarvos::systemtest::startGame;
 using tarvos::systemtest::waitForLook;
@@ -113,7 +114,7 @@ protected:
     // Plays the game a click on the bet button place starts, and waits until it has ended: the bet
     // buttons are locked while a game runs and unlocked once it has.
     void playAndWaitForTheEnd(const QRect &bet) {
-        const QImage idle = grab().copy(bet);
+        const QImage idle = settledLook(display, window, bet);
         ASSERT_FALSE(idle.isNull()) << "no screenshot";
         click(bet);
         ASSERT_TRUE(waitForLook(display, window, bet, idle, false, 15000)) << "the game did not start";

@@ -128,6 +128,19 @@ QImage grabWindow(const QString &display, const QString &window) {
     return QImage::fromData(import.readAllStandardOutput(), "PNG");
 }
 
+QImage settledLook(const QString &display, const QString &window, const QRect &area, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    QImage before = grabWindow(display, window).copy(area);
+    while (timer.elapsed() < timeoutMs) {
+        QThread::msleep(100);
+        QImage now = grabWindow(display, window).copy(area);
+        if (!now.isNull() && now == before) return now;
+        before = std::move(now);
+    }
+    return {};
+}
+
 bool waitForLook(const QString &display, const QString &window, const QRect &area, const QImage &look,
                  bool same, int timeoutMs) {
     QElapsedTimer timer;

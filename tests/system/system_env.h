@@ -55,6 +55,10 @@ private:
 
 // A picture of a window as the X server shows it; null when none could be taken.
 QImage grabWindow(const QString &display, const QString &window);
+// The look of an area of a window once it holds still: two pictures in a row, 100 ms apart, the same.
+// A picture taken while the window sends a repaint may hold only part of it, the more so under load.
+// Null when the area did not hold still within timeoutMs.
+QImage settledLook(const QString &display, const QString &window, const QRect &area, int timeoutMs = 15000);
 // Waits until an area of a window looks like `look` (same) or no longer does (!same), looking every
 // 100 ms; true when it did within timeoutMs.
 bool waitForLook(const QString &display, const QString &window, const QRect &area, const QImage &look,
