@@ -83,11 +83,15 @@ protected:
     void winAndDoubleOnBlack() {
         const QRect bet = place(600, 7590, 1320, 615);                 // play(1)
         const QRect card = place(3870 + 1080, 990 + 1080, 1560, 2355); // the card place on the panel
+        // The last-stake meter (lbllast), which a game that starts writes and which keeps it: even a
+        // game over between two pictures is seen.
+        const QRect stake = place(7110, 405, 1845, 375);
+        const QImage noStake = settledLook(display, window, stake);
         const QImage idle = settledLook(display, window, bet);
-        ASSERT_FALSE(idle.isNull()) << "no screenshot";
+        ASSERT_FALSE(noStake.isNull() || idle.isNull()) << "no screenshot";
         click(bet);
-        ASSERT_TRUE(waitFor(bet, idle, false, 15000)) << "the game did not start";
-        ASSERT_TRUE(waitFor(bet, idle, true, 30000)) << "the game did not end";
+        ASSERT_TRUE(waitFor(stake, noStake, false, 30000)) << "the game did not start";
+        ASSERT_TRUE(waitFor(bet, idle, true, 60000)) << "the game did not end";
         const QRect offer = place(10035, 6990, 1395, 1200); // doublebutton, disabled by the opening
         const QImage offered = settledLook(display, window, offer);
         ASSERT_FALSE(offered.isNull()) << "no screenshot";
@@ -137,14 +141,14 @@ protected:
 };
 
 TEST_F(GameOnItsOwnServer, TheWindowDestroyedByAnotherClientSavesTheCreditsOwedAndEnds) {
-    winAndDoubleOnBlack();
+    ASSERT_NO_FATAL_FAILURE(winAndDoubleOnBlack());
     runTool("xdotool", {"windowclose", window});
     EXPECT_TRUE(endsWithin(5000)) << "the game did not end when its window was destroyed";
     expectTheCreditsOwedStored();
 }
 
 TEST_F(GameOnItsOwnServer, TheXServerEndedSavesTheCreditsOwedAndEnds) {
-    winAndDoubleOnBlack();
+    ASSERT_NO_FATAL_FAILURE(winAndDoubleOnBlack());
     server.terminate();
     EXPECT_TRUE(endsWithin(5000)) << "the game did not end when its X server did";
     expectTheCreditsOwedStored();

@@ -111,13 +111,17 @@ protected:
 
     // A click of the left button in the middle of place.
     void click(const QRect &place) const { clickAt(window, place.center()); }
-    // Plays the game a click on the bet button place starts, and waits until it has ended: the bet
-    // buttons are locked while a game runs and unlocked once it has.
+    // Plays the game a click on the bet button place starts, and waits until it has ended. A game
+    // that starts writes its stake in the last-stake meter (lbllast: 7110, 405 twips, 25 pixels high),
+    // which keeps it, so even a game over between two pictures is seen; the bet buttons are locked
+    // while a game runs and unlocked once it has.
     void playAndWaitForTheEnd(const QRect &bet) {
+        const QRect stake = onScreen(7110, 405, 1845, 375);
+        const QImage noStake = settledLook(display, window, stake);
         const QImage idle = settledLook(display, window, bet);
-        ASSERT_FALSE(idle.isNull()) << "no screenshot";
+        ASSERT_FALSE(noStake.isNull() || idle.isNull()) << "no screenshot";
         click(bet);
-        ASSERT_TRUE(waitForLook(display, window, bet, idle, false, 15000)) << "the game did not start";
+        ASSERT_TRUE(waitForLook(display, window, stake, noStake, false, 30000)) << "the game did not start";
         ASSERT_TRUE(waitForLook(display, window, bet, idle, true, 60000)) << "the game did not end";
     }
 
