@@ -143,6 +143,16 @@ inline void awaitDisplay(Display *display, int ms) {
     poll(&p, 1, ms);
 }
 
+// Drops every event the display has sent up to now, after a round trip, so what is read next happened
+// later.
+inline void dropEvents(Display *display) {
+    XSync(display, False);
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+}
+
 // The next top-level window mapped within ms (the display opened by openWatchingDisplay), or 0; every
 // other event up to it is dropped.
 inline Window awaitMappedWindow(Display *display, int ms) {
@@ -158,15 +168,6 @@ inline Window awaitMappedWindow(Display *display, int ms) {
         awaitDisplay(display, 5);
     }
     return 0;
-}
-
-// Drops every event the display has sent so far, after a round trip.
-inline void drainEvents(Display *display) {
-    XSync(display, False);
-    while (XPending(display)) {
-        XEvent event;
-        XNextEvent(display, &event);
-    }
 }
 
 // Types key into window as the player would (xdotool, through XTEST); false when that failed.

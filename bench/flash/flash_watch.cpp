@@ -21,17 +21,21 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/usage.h"
 #include "common/watching.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr char kUsage[] =
+    "usage: tarvos-flash-watch [-n RUNS] [-s SECONDS] [--seed S] [--sound] GAME\n"
+    "Plays one winning game of GAME on the X display and watches its standing win from outside for\n"
+    "SECONDS (15) in each of RUNS (3) runs, at seed S (1), sound off unless --sound: processor time,\n"
+    "context switches and the pixels it draws (DAMAGE).\n";
+
 [[noreturn]] void usage(const char *why) {
-    std::fprintf(stderr,
-                 "tarvos-flash-watch: %s\nusage: tarvos-flash-watch [-n RUNS] [-s SECONDS] [--seed S] "
-                 "[--sound] GAME\n",
-                 why);
+    std::fprintf(stderr, "tarvos-flash-watch: %s\n%s", why, kUsage);
     std::exit(2);
 }
 
@@ -117,6 +121,7 @@ void printSpread(const char *what, const std::vector<Run> &runs, double Run::*fi
 } // namespace
 
 int main(int argc, char **argv) {
+    tarvos::bench::answerHelp(argc, argv, kUsage);
     int runs = 3;
     double seconds = 15;
     std::string seed = "1";

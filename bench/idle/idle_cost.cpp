@@ -26,6 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/usage.h"
 #include "common/watching.h"
 
 namespace {
@@ -33,12 +34,15 @@ namespace {
 using tarvos::bench::spread;
 using Clock = std::chrono::steady_clock;
 
+constexpr char kUsage[] =
+    "usage: tarvos-idle-cost [-n RUNS] [--idle SECONDS] [--settle SECONDS] [--suspend-idle] GAME\n"
+    "Starts GAME on the X display beside a PulseAudio server of its own, with sound on and off, waits\n"
+    "--settle SECONDS (3) after its window maps, then measures from outside for --idle SECONDS (20)\n"
+    "the processor time and context switches of the game and of the server; RUNS (3) of each.\n"
+    "--suspend-idle: the server suspends idle sinks, as a desktop's does.\n";
+
 [[noreturn]] void usage(const char *why) {
-    std::fprintf(stderr,
-                 "tarvos-idle-cost: %s\nusage: tarvos-idle-cost [-n RUNS] [--idle SECONDS] [--settle "
-                 "SECONDS] [--suspend-idle] "
-                 "GAME\n",
-                 why);
+    std::fprintf(stderr, "tarvos-idle-cost: %s\n%s", why, kUsage);
     std::exit(2);
 }
 
@@ -112,7 +116,7 @@ public:
         // Sound on or off in the profile; either way the game reaches this tool's server, whose cost
         // of a connected game is what is measured.
         tarvos::bench::writeBenchProfile(home, 1, sound);
-        drain();
+        tarvos::bench::dropEvents(display_);
         const pid_t pid = tarvos::bench::startGame(game, home, "1", true);
         std::optional<Sample> sample;
         if (tarvos::bench::awaitMappedWindow(display_, 30000)) {
@@ -136,8 +140,6 @@ public:
     }
 
 private:
-    void drain() { tarvos::bench::drainEvents(display_); }
-
     const SoundServer &server_;
     Display *display_ = nullptr;
 };
@@ -154,6 +156,7 @@ std::string cell(std::vector<double> values, int decimals) {
 } // namespace
 
 int main(int argc, char **argv) {
+    tarvos::bench::answerHelp(argc, argv, kUsage);
     int runs = 3;
     double idleS = 20, settleS = 3;
     std::string game;

@@ -31,6 +31,7 @@
 #include <QWindow>
 
 #include "assets/assets.h"
+#include "common/usage.h"
 #include "common/watching.h"
 #include "platform/display_connection.h"
 #include "platform/prng.h"
@@ -161,11 +162,14 @@ std::pair<int, int> checkFrames(Table &table, tarvos::i16 speed) {
     return {differing, seen};
 }
 
+constexpr char kUsage[] =
+    "usage: tarvos-reelanim-bench [--runs N] [--speeds 1,2,...] [--check]\n"
+    "Runs the reel-stop animation of the game window on the real clock, N (15) times at each reel\n"
+    "speed given (1 to 10), and prints its frames, pauses and wall and processor time; --check\n"
+    "compares every frame with a full repaint instead. Run it under X at 96 dots per inch.\n";
+
 [[noreturn]] void usage(const char *why) {
-    std::fprintf(
-        stderr,
-        "tarvos-reelanim-bench: %s\nusage: tarvos-reelanim-bench [--runs N] [--speeds 1,2,...] [--check]\n",
-        why);
+    std::fprintf(stderr, "tarvos-reelanim-bench: %s\n%s", why, kUsage);
     std::fflush(nullptr);
     std::_Exit(2);
 }
@@ -206,6 +210,8 @@ Options parse(const QStringList &args) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // Before the application object, which needs a display.
+    tarvos::bench::answerHelp(argc, argv, kUsage);
     tarvos::platform::prepareDisplayConnection();
     QApplication app(argc, argv);
     tarvos::platform::tuneDisplayConnection();

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "common/usage.h"
 #include "common/watching.h"
 
 namespace {
@@ -49,10 +50,13 @@ struct Row {
 };
 constexpr Row kRows[] = {{1, 167, 2}, {2, 181, 4}, {4, 211, 7}, {8, 269, 12}, {10, 229, 15}};
 
+constexpr char kUsage[] =
+    "usage: tarvos-spin-watch [-n GAMES] [--speeds 1,2,4,8,10] GAME\n"
+    "Types a space into GAME on the X display and times the frames of the reel-stop animation it sees\n"
+    "drawn (DAMAGE): GAMES (10) games at each of the reel speeds given (all five).\n";
+
 [[noreturn]] void usage(const char *why) {
-    std::fprintf(stderr,
-                 "tarvos-spin-watch: %s\nusage: tarvos-spin-watch [-n GAMES] [--speeds 1,2,4,8,10] GAME\n",
-                 why);
+    std::fprintf(stderr, "tarvos-spin-watch: %s\n%s", why, kUsage);
     std::exit(2);
 }
 
@@ -151,6 +155,7 @@ private:
 } // namespace
 
 int main(int argc, char **argv) {
+    tarvos::bench::answerHelp(argc, argv, kUsage);
     int games = 10;
     std::vector<int> speeds{1, 2, 4, 8, 10};
     std::string game;

@@ -186,6 +186,10 @@ int run(const std::vector<std::string> &args, std::istream &in, std::ostream &ou
         err << usage;
         return badinput;
     }
+    if (args[0] == "--help") {
+        out << usage;
+        return 0;
+    }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "eval") {
         if (!rest.empty()) {

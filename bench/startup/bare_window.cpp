@@ -4,7 +4,13 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
+#include "common/usage.h"
+
 int main(int argc, char **argv) {
+    tarvos::bench::answerHelp(argc, argv,
+                              "usage: tarvos-bare-window\n"
+                              "A bare Qt main window of the game's size with a menu bar, shown until it is\n"
+                              "closed: the yardstick of tarvos-startup-bench.\n");
     QApplication app(argc, argv);
     QMainWindow window;
     window.menuBar()->addAction(QStringLiteral("&exit"));

@@ -38,6 +38,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/usage.h"
 #include "common/watching.h"
 
 namespace {
@@ -73,15 +74,21 @@ struct Options {
     std::vector<Command> commands;
 };
 
+constexpr char kUsage[] =
+    "usage: tarvos-startup-bench [-n RUNS] [--warmup N] [--settle] [--sound-on] [--timeout SECONDS]\n"
+    "                            NAME=COMMAND [NAME=COMMAND ...]\n"
+    "Starts each COMMAND as a fresh process, RUNS (10) times after N (1) warm-up starts, and times from\n"
+    "outside, on the X display, its window mapped and painted, with its peak memory; --settle also\n"
+    "times the process settling. Each start waits at most SECONDS (30); --sound-on starts the game\n"
+    "with sound on. The first COMMAND is the yardstick of the others.\n";
+
 [[noreturn]] void usage(const char *why) {
-    std::fprintf(stderr,
-                 "tarvos-startup-bench: %s\nusage: tarvos-startup-bench [-n RUNS] [--warmup N] [--settle] "
-                 "[--sound-on] [--timeout SECONDS] NAME=COMMAND [NAME=COMMAND ...]\n",
-                 why);
+    std::fprintf(stderr, "tarvos-startup-bench: %s\n%s", why, kUsage);
     std::exit(2);
 }
 
 Options parse(int argc, char **argv) {
+    tarvos::bench::answerHelp(argc, argv, kUsage);
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -160,7 +167,7 @@ public:
     ~Watcher() { XCloseDisplay(display_); }
 
     Run once(const Command &command, bool settle, double timeoutS) {
-        drain();
+        tarvos::bench::dropEvents(display_);
         Run run;
         std::vector<char *> argv;
         for (const auto &w : command.argv)
@@ -247,8 +254,6 @@ public:
     }
 
 private:
-    void drain() { tarvos::bench::drainEvents(display_); }
-
     Display *display_ = nullptr;
     int damageEvent_ = 0;
 };

@@ -13,12 +13,19 @@
 #include <QFile>
 #include <QString>
 
+#include "common/usage.h"
 #include "platform/qt_settings.h"
 #include "window/profile_store.h"
 
 namespace {
 
 using tarvos::platform::IniSettingsStore;
+
+constexpr char kUsage[] =
+    "usage: tarvos-store-open FOLDER\n"
+    "       tarvos-store-open make sections|keys|repeats|profiles FOLDER\n"
+    "Reads from FOLDER what a start and an opened options dialog read, and prints player 1's bank;\n"
+    "make writes FOLDER/tarvos.ini of exactly the store's size bound, in one of four shapes.\n";
 
 QByteArray filled(const char *shape) {
     const qint64 size = IniSettingsStore::kMaxProfilesSize;
@@ -63,6 +70,7 @@ QByteArray filled(const char *shape) {
 } // namespace
 
 int main(int argc, char **argv) {
+    tarvos::bench::answerHelp(argc, argv, kUsage);
     if (argc == 4 && !std::strcmp(argv[1], "make")) {
         const QByteArray text = filled(argv[2]);
         QDir().mkpath(QString::fromLocal8Bit(argv[3]));
@@ -74,8 +82,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER | %s make sections|keys|repeats|profiles FOLDER\n", argv[0],
-                     argv[0]);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const IniSettingsStore store(QString::fromLocal8Bit(argv[1]));

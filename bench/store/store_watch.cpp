@@ -166,7 +166,7 @@ public:
     }
 
 private:
-    void drain() { tarvos::bench::drainEvents(display_); }
+    void drain() { tarvos::bench::dropEvents(display_); }
 
     // The game's main window, shown and at rest; 0 when none came.
     Window mainWindow(pid_t pid) {

@@ -182,10 +182,8 @@ public:
     explicit Surface(QWidget *parent);
 
     void setBackground(const QPixmap &picture);
-    const QPixmap &background() const { return background_; }
     // A new line shape owned by the surface.
     LineShape *addLine();
-    const std::vector<std::unique_ptr<LineShape>> &lines() const { return lines_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,14 +1,46 @@
-// How the game's windows talk to the X server: the transport chosen before the application object is
-// made, the socket tuned once it exists, and the flush of queued requests before the thread blocks.
+// How the game's windows talk to the X server: the display tried before the toolkit starts, the
+// transport chosen before the application object is made, the socket tuned once it exists, and the
+// flush of queued requests before the thread blocks.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include <QByteArray>
 
 namespace tarvos::platform {
 
+// What the toolkit reads of the environment to choose where its windows go.
+struct PlatformEnvironment {
+    QByteArray platform;            // QT_QPA_PLATFORM
+    QByteArray sessionType;         // XDG_SESSION_TYPE
+    bool waylandDisplaySet = false; // WAYLAND_DISPLAY is set, even to nothing
+    QByteArray display;             // DISPLAY
+    // The process's own environment.
+    static PlatformEnvironment current();
+};
+
+// One platform the toolkit tries, in the order it tries them until one starts.
+struct PlatformAttempt {
+    QByteArray platform; // its name in lower case: "xcb" (the X display), "offscreen", "wayland", ...
+    QByteArray display;  // for "xcb": the X display it opens, empty when none is named
+    bool operator==(const PlatformAttempt &) const = default;
+};
+
+// The platforms the toolkit will try for this command line (without the program's name) and
+// environment, read as the toolkit reads them: its options with one dash or two, each option that
+// takes a value taking the next argument whatever it is, the last -platform winning over
+// QT_QPA_PLATFORM, which wins over the default (Wayland first in a Wayland session, then X); a list
+// of platforms separated by ';', each with options after a ':'; the -display option read by each X
+// attempt from what the others left, and DISPLAY where it names none.
+std::vector<PlatformAttempt> toolkitPlatforms(const std::vector<QByteArray> &arguments,
+                                              const PlatformEnvironment &environment);
+
 // Before the application object: the X display the toolkit is about to open, tried first, since the
-// toolkit ends the process with an abort when it cannot open it. Only the X display is tried: when the
-// command line, QT_QPA_PLATFORM or a Wayland session choose another platform, nothing is.
+// toolkit ends the process with an abort when it cannot open it (or a crash, for a screen number
+// past the range of an int). The platforms are tried as the toolkit tries them: an X display that
+// cannot be opened, or whose server has no such screen, is passed over for the next platform named;
+// once another platform comes first, whether it starts is the toolkit's to say.
 class DisplayProbe {
 public:
     DisplayProbe(int argc, char **argv);
@@ -16,8 +48,8 @@ public:
     DisplayProbe(const DisplayProbe &) = delete;
     DisplayProbe &operator=(const DisplayProbe &) = delete;
 
-    // Why the display cannot be reached, as one line ("cannot open the X display \":99\""); empty when
-    // it can, or when no X display is used.
+    // Why the toolkit cannot start, as one line ("cannot open the X display \":99\""): the first X
+    // display that failed, when no platform is left to try after it; empty otherwise.
     const std::string &problem() const { return problem_; }
     // Ends the probe's connection; called once the toolkit holds its own. A server whose last client
     // leaves resets itself, and the toolkit's connection would meet it resetting.

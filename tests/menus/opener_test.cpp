@@ -118,7 +118,9 @@ TEST_F(DesktopOpener, AnOpenerThatEndsWithAnErrorIsReportedOnceWithItsExitStatus
         const Outcome outcome = open();
         EXPECT_EQ(outcome.reports, 1);
         EXPECT_EQ(outcome.failure, c.error);
-        if (c.late) EXPECT_FALSE(outcome.duringTheRequest) << "the request waited for the opener to end";
+        if (c.late) {
+            EXPECT_FALSE(outcome.duringTheRequest) << "the request waited for the opener to end";
+        }
     }
 }
 

@@ -86,9 +86,10 @@ TEST(ReelMotion, ReelsStopLeftToRightEachOnItsTargetAndStayThere) {
             order.push_back(reel);
             // The reel before has settled by the time this one stops; from then on neither moves but to
             // settle.
-            if (reel > 1)
+            if (reel > 1) {
                 for (std::size_t j = i; j < motion.size(); ++j)
                     EXPECT_EQ(motion[j].top[reel - 1], goal[reel - 1]);
+            }
         }
         EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5})) << speed;
     }

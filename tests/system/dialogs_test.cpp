@@ -21,6 +21,7 @@ using tarvos::systemtest::clickAt;
 using tarvos::systemtest::env;
 using tarvos::systemtest::grabWindow;
 using tarvos::systemtest::runTool;
+using tarvos::systemtest::waitForWindowNamed;
 
 namespace {
 
@@ -86,21 +87,11 @@ protected:
     }
     // The visible window of the game whose title matches; empty when there is none.
     QString shown(const QString &pattern) const {
-        return runTool("xdotool", {"search", "--all", "--onlyvisible", "--pid",
-                                   QString::number(game.processId()), "--name", pattern})
-            .split('\n', Qt::SkipEmptyParts)
-            .value(0);
+        return waitForWindowNamed(game.processId(), pattern, true, 0);
     }
     // The same, waiting up to 15 s for it to come (present) or to go (!present).
     QString windowNamed(const QString &pattern, bool present = true) const {
-        QElapsedTimer timer;
-        timer.start();
-        QString found = shown(pattern);
-        while (found.isEmpty() == present && timer.elapsed() < 15000) {
-            QThread::msleep(100);
-            found = shown(pattern);
-        }
-        return found;
+        return waitForWindowNamed(game.processId(), pattern, present, 15000);
     }
     static void click(const QString &on, QPoint at) { clickAt(on, at); }
     // Real key presses through XTEST, with the keyboard on the given window.
@@ -169,7 +160,9 @@ TEST_F(DialogsUnderX, ASpaceTypedWithTheOptionsDialogOpenPlaysNoGameAndLeavesThe
     ASSERT_TRUE(game.waitForFinished(15000));
     EXPECT_EQ(stored("games"), "1") << readFile("config/tarvos.ini").toStdString();
     EXPECT_EQ(stored("wager"), "25");
-    EXPECT_EQ(stored("bank"), std::to_string(1000 - 25 + std::stoi("0" + stored("total"))));
+    const std::string total = stored("total");
+    ASSERT_FALSE(total.empty()) << readFile("config/tarvos.ini").toStdString();
+    EXPECT_EQ(stored("bank"), std::to_string(1000 - 25 + std::stoi(total)));
 }
 
 TEST_F(DialogsUnderX, TheSiteButtonReportsAnOpenerThatEndsWithAnErrorAndTheGameGoesOn) {

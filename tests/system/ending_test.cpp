@@ -1,6 +1,8 @@
 // The game ended from outside on a display of its own: its window destroyed by another X client, and
 // the X server itself ended. Either way the game saves what the player is owed and ends. And the game
-// started with no X server to reach ends at once, saying so.
+// started where the toolkit cannot show it ends at once, saying so, while it starts wherever the
+// toolkit can.
+#include <csignal>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -13,15 +15,18 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "platform/qt_settings.h"
 #include "system_env.h"
 
 using tarvos::platform::IniSettingsStore;
+using tarvos::systemtest::clickAt;
 using tarvos::systemtest::env;
 using tarvos::systemtest::runTool;
+using tarvos::systemtest::settledLook;
 using tarvos::systemtest::startGame;
+using tarvos::systemtest::startOwnXvfb;
+using tarvos::systemtest::waitForLook;
 
 namespace {
 
@@ -34,17 +39,9 @@ protected:
             GTEST_SKIP() << "TARVOS_TEST_XVFB_DISPLAY is not set: no X server for the game";
         ASSERT_TRUE(home.isValid());
 
-        // The server picks a free display and writes its number once it takes connections.
-        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten",
-                              "tcp", "-noreset"});
-        ASSERT_TRUE(server.waitForStarted(10000));
-        QElapsedTimer waited;
-        waited.start();
-        while (!server.canReadLine() && waited.elapsed() < 15000)
-            server.waitForReadyRead(500);
-        const QString number = QString::fromLatin1(server.readLine()).trimmed();
-        ASSERT_FALSE(number.isEmpty()) << "Xvfb did not start";
-        display = ":" + number;
+        std::string why;
+        display = startOwnXvfb(server, {"-screen", "0", "1280x1024x24", "-dpi", "96"}, why);
+        ASSERT_FALSE(display.isEmpty()) << why;
 
         // A stored profile of 1000 credits, silent, at the fastest reels.
         QDir().mkpath(home.filePath("config"));
@@ -75,25 +72,10 @@ protected:
     QRect place(int left, int top, int width, int height) const {
         return {left / 15, top / 15 + menuBar, width / 15, height / 15};
     }
-    QImage grab(const QRect &area) const {
-        QProcess import;
-        import.start("import", {"-display", display, "-window", window, "png:-"});
-        import.waitForFinished(15000);
-        return QImage::fromData(import.readAllStandardOutput(), "PNG").copy(area);
-    }
-    void click(const QRect &area) const {
-        runTool("xdotool", {"mousemove", "--window", window, QString::number(area.center().x()),
-                            QString::number(area.center().y()), "click", "1"});
-    }
+    void click(const QRect &area) const { clickAt(window, area.center()); }
     // Waits until the area looks like `look` (or, with same false, unlike it); true when it did in time.
     bool waitFor(const QRect &area, const QImage &look, bool same, int timeoutMs) const {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            if ((grab(area) == look) == same) return true;
-            QThread::msleep(100);
-        }
-        return false;
+        return waitForLook(display, window, area, look, same, timeoutMs);
     }
 
     // Plays a bet of 1 on 25 lines, gambles its win on black and wins the draw: 94 credits at risk on
@@ -101,16 +83,23 @@ protected:
     void winAndDoubleOnBlack() {
         const QRect bet = place(600, 7590, 1320, 615);                 // play(1)
         const QRect card = place(3870 + 1080, 990 + 1080, 1560, 2355); // the card place on the panel
-        const QImage idle = grab(bet);
-        ASSERT_FALSE(idle.isNull()) << "no screenshot";
+        // The last-stake meter (lbllast), which a game that starts writes and which keeps it: even a
+        // game over between two pictures is seen.
+        const QRect stake = place(7110, 405, 1845, 375);
+        const QImage noStake = settledLook(display, window, stake);
+        const QImage idle = settledLook(display, window, bet);
+        ASSERT_FALSE(noStake.isNull() || idle.isNull()) << "no screenshot";
         click(bet);
-        ASSERT_TRUE(waitFor(bet, idle, false, 15000)) << "the game did not start";
-        ASSERT_TRUE(waitFor(bet, idle, true, 30000)) << "the game did not end";
+        ASSERT_TRUE(waitFor(stake, noStake, false, 30000)) << "the game did not start";
+        ASSERT_TRUE(waitFor(bet, idle, true, 60000)) << "the game did not end";
         const QRect offer = place(10035, 6990, 1395, 1200); // doublebutton, disabled by the opening
-        const QImage offered = grab(offer);
+        const QImage offered = settledLook(display, window, offer);
+        ASSERT_FALSE(offered.isNull()) << "no screenshot";
         click(offer);
         ASSERT_TRUE(waitFor(offer, offered, false, 15000)) << "the gamble did not open";
-        const QImage joker = grab(card);
+        // The panel painted whole, with the joker in the card place.
+        const QImage joker = settledLook(display, window, card);
+        ASSERT_FALSE(joker.isNull()) << "no screenshot";
         click(place(3870 + 2680, 990 + 3480, 1020, 450)); // betblack
         // The card shows once the draw is decided; the panel stays open on the won draw.
         ASSERT_TRUE(waitFor(card, joker, false, 15000)) << "no card was drawn";
@@ -152,14 +141,14 @@ protected:
 };
 
 TEST_F(GameOnItsOwnServer, TheWindowDestroyedByAnotherClientSavesTheCreditsOwedAndEnds) {
-    winAndDoubleOnBlack();
+    ASSERT_NO_FATAL_FAILURE(winAndDoubleOnBlack());
     runTool("xdotool", {"windowclose", window});
     EXPECT_TRUE(endsWithin(5000)) << "the game did not end when its window was destroyed";
     expectTheCreditsOwedStored();
 }
 
 TEST_F(GameOnItsOwnServer, TheXServerEndedSavesTheCreditsOwedAndEnds) {
-    winAndDoubleOnBlack();
+    ASSERT_NO_FATAL_FAILURE(winAndDoubleOnBlack());
     server.terminate();
     EXPECT_TRUE(endsWithin(5000)) << "the game did not end when its X server did";
     expectTheCreditsOwedStored();
@@ -176,9 +165,85 @@ QString displayWithNoServer() {
     }
 }
 
-// Without a display the toolkit would abort the process (status 134, a core dump where those are on).
+// How a start from the command line went.
+struct Start {
+    bool ran = false;    // the game got past its start: it took SIGTERM as its own, and was sent it
+    bool signal = false; // it was ended by a signal: an abort or crash of the toolkit, or the SIGTERM
+    int status = 0;      // its exit status
+    QString errors;      // what it wrote on standard error
+};
+
+// Whether the process handles SIGTERM itself, as the game does once its window has been loaded.
+bool catchesTermination(qint64 pid) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    const auto caught =
+        QRegularExpression(R"(SigCgt:\s*([0-9a-f]+))").match(QString::fromLatin1(status.readAll()));
+    return caught.hasMatch() && (caught.captured(1).toULongLong(nullptr, 16) >> (SIGTERM - 1) & 1);
+}
+
+// Starts the game as a player would from a shell with only the display settings given (DISPLAY,
+// QT_QPA_PLATFORM; empty: unset), a home of its own holding a profile and no sound server. A game
+// that gets past its start is asked to end through its shutdown.
+Start startFromAShell(const QString &display, const QString &platform, const QStringList &arguments) {
+    QTemporaryDir home;
+    QDir().mkpath(home.filePath("config"));
+    QFile ini(home.filePath("config/tarvos.ini"));
+    if (ini.open(QIODevice::WriteOnly))
+        ini.write(IniSettingsStore::serialize({{"player1", {{"soundonoff", "0"}, {"bank", "1000"}}}}));
+    ini.close();
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY"})
+        e.remove(name);
+    if (!display.isEmpty()) e.insert("DISPLAY", display);
+    if (!platform.isEmpty()) e.insert("QT_QPA_PLATFORM", platform);
+    e.insert("HOME", home.path());
+    e.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    e.insert("XDG_RUNTIME_DIR", home.path());
+    e.insert("PULSE_SERVER", home.filePath("no-sound-server"));
+    QProcess game;
+    game.setProcessEnvironment(e);
+    game.start(TARVOS_GAME_EXECUTABLE, arguments);
+    Start start;
+    if (!game.waitForStarted(10000)) return start;
+    QElapsedTimer waited;
+    waited.start();
+    while (game.state() == QProcess::Running && waited.elapsed() < 30000) {
+        if (catchesTermination(game.processId())) {
+            start.ran = true;
+            ::kill(pid_t(game.processId()), SIGTERM);
+            break;
+        }
+        game.waitForFinished(20);
+    }
+    if (!game.waitForFinished(15000)) game.kill();
+    game.waitForFinished(5000);
+    start.signal = game.exitStatus() != QProcess::NormalExit;
+    start.status = game.exitCode();
+    start.errors = QString::fromLocal8Bit(game.readAllStandardError());
+    return start;
+}
+
+// A start where the toolkit cannot show the game: one line, status 1, never the toolkit's abort
+// (status 134, a core dump where those are on) or crash.
+void expectRefused(const Start &start, const QString &line) {
+    EXPECT_FALSE(start.ran) << "the game started";
+    EXPECT_FALSE(start.signal) << "ended by a signal: " << start.errors.toStdString();
+    EXPECT_EQ(start.status, 1);
+    EXPECT_EQ(start.errors.toStdString(), ("tarvos: " + line + "\n").toStdString());
+}
+
+// A start where the toolkit shows the game: it runs and ends cleanly on SIGTERM.
+void expectRuns(const Start &start) {
+    EXPECT_TRUE(start.ran) << "the game did not start: " << start.errors.toStdString();
+    EXPECT_FALSE(start.signal) << "ended by a signal: " << start.errors.toStdString();
+    EXPECT_EQ(start.status, 0);
+    EXPECT_FALSE(start.errors.contains("tarvos:")) << start.errors.toStdString();
+}
+
 TEST(GameWithoutADisplay, SaysSoInOneLineOnStandardErrorAndEndsWithStatusOne) {
     const QString nowhere = displayWithNoServer();
+    const QString cannot = "cannot open the X display \"" + nowhere + "\"";
     struct Case {
         const char *what;
         QString display; // empty: DISPLAY unset
@@ -187,41 +252,80 @@ TEST(GameWithoutADisplay, SaysSoInOneLineOnStandardErrorAndEndsWithStatusOne) {
         QString line;
     };
     const Case cases[] = {
-        {"a display with no server",
-         nowhere,
+        {"a display with no server", nowhere, {}, {}, cannot},
+        {"the X platform named", nowhere, "xcb", {}, cannot},
+        {"the X platform named with options",
          {},
          {},
-         "tarvos: cannot open the X display \"" + nowhere + "\"\n"},
-        {"the X platform named",
-         nowhere,
-         "xcb",
+         {"-platform", "XCB:foo"},
+         "no X display to open (DISPLAY is not set)"},
+        {"the X platform named last", nowhere, {}, {"-platform", "offscreen", "--platform", "xcb"}, cannot},
+        {"a display named on the command line", ":0", {}, {"-display", nowhere}, cannot},
+        {"the same with two dashes", ":0", {}, {"--display", nowhere}, cannot},
+        {"no display named", {}, {}, {}, "no X display to open (DISPLAY is not set)"},
+        {"what is no option of the toolkit",
          {},
-         "tarvos: cannot open the X display \"" + nowhere + "\"\n"},
-        {"a display named on the command line",
-         ":0",
          {},
-         {"-display", nowhere},
-         "tarvos: cannot open the X display \"" + nowhere + "\"\n"},
-        {"no display named", {}, {}, {}, "tarvos: no X display to open (DISPLAY is not set)\n"},
+         {"--platform=offscreen"},
+         "no X display to open (DISPLAY is not set)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir home;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY"})
-            e.remove(name);
-        if (!c.display.isEmpty()) e.insert("DISPLAY", c.display);
-        if (!c.platform.isEmpty()) e.insert("QT_QPA_PLATFORM", c.platform);
-        e.insert("HOME", home.path());
-        e.insert("XDG_CONFIG_HOME", home.path());
-        QProcess game;
-        game.setProcessEnvironment(e);
-        game.start(TARVOS_GAME_EXECUTABLE, c.arguments);
-        ASSERT_TRUE(game.waitForFinished(15000));
-        EXPECT_EQ(game.exitStatus(), QProcess::NormalExit) << "ended by a signal";
-        EXPECT_EQ(game.exitCode(), 1);
-        EXPECT_EQ(QString::fromLocal8Bit(game.readAllStandardError()), c.line);
+        expectRefused(startFromAShell(c.display, c.platform, c.arguments), c.line);
     }
+}
+
+TEST(GameOnAPlatformOtherThanX, RunsWithoutAnXDisplay) {
+    const QString nowhere = displayWithNoServer();
+    struct Case {
+        const char *what;
+        QString display;
+        QString platform;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"-platform", {}, {}, {"-platform", "offscreen"}},
+        {"--platform", {}, {}, {"--platform", "offscreen"}},
+        {"QT_QPA_PLATFORM", {}, "minimal", {}},
+        {"after an X display that cannot be opened", nowhere, "xcb;offscreen", {}},
+        {"with an X display named that it does not use",
+         {},
+         {},
+         {"--platform", "offscreen", "--display", nowhere}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRuns(startFromAShell(c.display, c.platform, c.arguments));
+    }
+}
+
+// An X server of two screens, 0 and 1, started by the test.
+class GameOnAServerOfTwoScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (env("TARVOS_TEST_XVFB_DISPLAY").isEmpty())
+            GTEST_SKIP() << "TARVOS_TEST_XVFB_DISPLAY is not set: no X server for the game";
+        std::string why;
+        display = startOwnXvfb(server, {"-screen", "0", "1280x1024x24", "-screen", "1", "1024x768x24"}, why);
+        ASSERT_FALSE(display.isEmpty()) << why;
+    }
+    void TearDown() override {
+        server.kill();
+        server.waitForFinished(5000);
+    }
+    QProcess server;
+    QString display;
+};
+
+TEST_F(GameOnAServerOfTwoScreens, RunsOnEitherScreenAndRefusesAScreenItDoesNotHave) {
+    const QString nowhere = displayWithNoServer();
+    expectRuns(startFromAShell(display + ".1", {}, {}));
+    expectRuns(startFromAShell(nowhere, {}, {"--display", display + ".0"}));
+    expectRefused(startFromAShell(display + ".2", {}, {}),
+                  "cannot open the X display \"" + display + ".2\": the server has no such screen");
+    // The toolkit reads this number as -1 and crashes.
+    expectRefused(startFromAShell({}, {}, {"-display", display + ".4294967295"}),
+                  "cannot open the X display \"" + display + ".4294967295\": the server has no such screen");
 }
 
 } // namespace

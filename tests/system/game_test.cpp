@@ -28,8 +28,11 @@ using tarvos::systemtest::grabWindow;
 using tarvos::systemtest::menuBarHeight;
 using tarvos::systemtest::millisecondsOf;
 using tarvos::systemtest::runTool;
+using tarvos::systemtest::settledLook;
 using tarvos::systemtest::SoundServer;
 using tarvos::systemtest::startGame;
+using tarvos::systemtest::waitForLook;
+using tarvos::systemtest::waitForWindowNamed;
 
 namespace {
 
@@ -108,6 +111,19 @@ protected:
 
     // A click of the left button in the middle of place.
     void click(const QRect &place) const { clickAt(window, place.center()); }
+    // Plays the game a click on the bet button place starts, and waits until it has ended. A game
+    // that starts writes its stake in the last-stake meter (lbllast: 7110, 405 twips, 25 pixels high),
+    // which keeps it, so even a game over between two pictures is seen; the bet buttons are locked
+    // while a game runs and unlocked once it has.
+    void playAndWaitForTheEnd(const QRect &bet) {
+        const QRect stake = onScreen(7110, 405, 1845, 375);
+        const QImage noStake = settledLook(display, window, stake);
+        const QImage idle = settledLook(display, window, bet);
+        ASSERT_FALSE(noStake.isNull() || idle.isNull()) << "no screenshot";
+        click(bet);
+        ASSERT_TRUE(waitForLook(display, window, stake, noStake, false, 30000)) << "the game did not start";
+        ASSERT_TRUE(waitForLook(display, window, bet, idle, true, 60000)) << "the game did not end";
+    }
 
     // A picture of the game window as the X server shows it.
     QImage grab() const { return grabWindow(display, window); }
@@ -183,22 +199,8 @@ TEST_F(GameWithAProfile, ABetOfOneOnTwentyFiveLinesPlaysOneGameAndTheStoredProfi
     // play(1), the bet of 1 a line: 600, 7590 twips, 1320 x 615.
     const QRect bet = onScreen(600, 7590, 1320, 615);
     ASSERT_FALSE(bet.isEmpty()) << "the window tells no size";
-    const QImage idle = grab().copy(bet);
-    ASSERT_FALSE(idle.isNull()) << "no screenshot";
-
-    click(bet);
-    // The bet buttons are locked while the game runs and unlocked when it has ended.
-    const auto betButtonIs = [&](bool asAtRest, int timeoutMs) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            if ((grab().copy(bet) == idle) == asAtRest) return true;
-            QThread::msleep(100);
-        }
-        return false;
-    };
-    EXPECT_TRUE(betButtonIs(false, 5000)) << "the game did not start";
-    EXPECT_TRUE(betButtonIs(true, 30000)) << "the game did not end";
+    playAndWaitForTheEnd(bet);
+    if (HasFatalFailure()) return;
 
     const QImage shot = grab();
     ASSERT_FALSE(shot.isNull()) << "no screenshot";
@@ -265,9 +267,13 @@ TEST_F(GameWithPipesForSettings, StartsWithNothingStoredAndAutoplayAndASignalSti
     const QRect autoplay = onScreen(7335, 6990, 1335, 600);
     ASSERT_FALSE(autoplay.isEmpty()) << "the window tells no size";
     click(autoplay);
-    QThread::msleep(1500);
-    runTool("xdotool", {"key", "Return"}); // the notice, shown as nothing is stored
-    QThread::msleep(500);
+    // The notice, shown as nothing is stored, taken with the Return key.
+    const QString notice = waitForWindowNamed(game.processId(), "^Tolvik-Slots$", true, 30000);
+    ASSERT_FALSE(notice.isEmpty()) << "autoplay showed no notice";
+    runTool("xdotool", {"windowfocus", "--sync", notice});
+    runTool("xdotool", {"key", "Return"});
+    EXPECT_TRUE(waitForWindowNamed(game.processId(), "^Tolvik-Slots$", false, 30000).isEmpty())
+        << "the notice stayed";
     ASSERT_EQ(::kill(pid_t(game.processId()), SIGTERM), 0);
     // Nothing could be stored: the close says so with its status.
     EXPECT_TRUE(endsCleanly(15000, 1)) << "the game did not end on SIGTERM with status 1";
@@ -314,11 +320,11 @@ protected:
 };
 
 TEST_F(GameOnAFullDisk, AGamePlayedAndClosedLeavesTheStoredProfilesByteForByte) {
-    // play(1): 600, 7590 twips, 1320 x 615; the game ends within a few seconds at reel speed 1.
+    // play(1): 600, 7590 twips, 1320 x 615.
     const QRect bet = onScreen(600, 7590, 1320, 615);
     ASSERT_FALSE(bet.isEmpty()) << "the window tells no size";
-    click(bet);
-    QThread::msleep(6000);
+    playAndWaitForTheEnd(bet);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(closeWindow(display, window));
     // The profile could not be stored: the close says so with its status.
     EXPECT_TRUE(endsCleanly(15000, 1)) << "the game did not end on its close box with status 1";
@@ -399,10 +405,15 @@ protected:
 };
 
 TEST_F(GameWithSoundOn, AGameStartedAsSoonAsTheWindowShowsSoundsLikeAnyLaterOne) {
-    // BET 1 at once, then the first game's five reel stops and its jingle.
+    // BET 1 at once, then the first game's five reel stops and its jingle, which ends what is checked.
     click(onScreen(600, 7590, 1320, 615));
-    QThread::msleep(4000);
-    const QByteArray recording = recorded();
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray recording = recorded();
+    while (startsOf(101, recording).empty() && waited.elapsed() < 60000) {
+        QThread::msleep(100);
+        recording = recorded();
+    }
     const auto start = startsOf(126, recording);
     EXPECT_EQ(start.size(), 1u) << "the start sound began " << millisecondsOf(start);
     // Each reel stop's click, or the landing sound that takes its place on a reel showing a scatter

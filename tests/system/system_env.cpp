@@ -154,6 +154,68 @@ QImage grabWindow(const QString &display, const QString &window) {
     return QImage::fromData(import.readAllStandardOutput(), "PNG");
 }
 
+QImage settledLook(const QString &display, const QString &window, const QRect &area, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    QImage before = grabWindow(display, window).copy(area);
+    while (timer.elapsed() < timeoutMs) {
+        QThread::msleep(100);
+        QImage now = grabWindow(display, window).copy(area);
+        if (!now.isNull() && now == before) return now;
+        before = std::move(now);
+    }
+    return {};
+}
+
+bool waitForLook(const QString &display, const QString &window, const QRect &area, const QImage &look,
+                 bool same, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if ((grabWindow(display, window).copy(area) == look) == same) return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+QString waitForWindowNamed(qint64 pid, const QString &pattern, bool present, int timeoutMs) {
+    const auto shown = [&] {
+        return runTool("xdotool",
+                       {"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", pattern})
+            .split('\n', Qt::SkipEmptyParts)
+            .value(0);
+    };
+    QElapsedTimer timer;
+    timer.start();
+    QString found = shown();
+    while (found.isEmpty() == present && timer.elapsed() < timeoutMs) {
+        QThread::msleep(100);
+        found = shown();
+    }
+    return found;
+}
+
+QString startOwnXvfb(QProcess &server, const QStringList &screens, std::string &why, int timeoutMs) {
+    // The server picks a free display and writes its number once it takes connections; under load its
+    // start (the keyboard map compiled by a program of its own among it) can take many seconds.
+    server.start("Xvfb",
+                 QStringList{"-displayfd", "1"} + screens + QStringList{"-nolisten", "tcp", "-noreset"});
+    if (!server.waitForStarted(10000)) {
+        why = "Xvfb could not be run";
+        return {};
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!server.canReadLine() && server.state() == QProcess::Running && waited.elapsed() < timeoutMs)
+        server.waitForReadyRead(500);
+    const QString number = QString::fromLatin1(server.readLine()).trimmed();
+    if (!number.isEmpty()) return ":" + number;
+    why = (server.state() == QProcess::Running ? "Xvfb gave no display within the time: "
+                                               : "Xvfb ended at its start: ") +
+          server.readAllStandardError().toStdString();
+    return {};
+}
+
 void clickAt(const QString &window, QPoint at) {
     runTool("xdotool", {"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()),
                         "click", "1"});

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -57,6 +58,21 @@ private:
 
 // A picture of a window as the X server shows it; null when none could be taken.
 QImage grabWindow(const QString &display, const QString &window);
+// The look of an area of a window once it holds still: two pictures in a row, 100 ms apart, the same.
+// A picture taken while the window sends a repaint may hold only part of it, the more so under load.
+// Null when the area did not hold still within timeoutMs.
+QImage settledLook(const QString &display, const QString &window, const QRect &area, int timeoutMs = 15000);
+// Waits until an area of a window looks like `look` (same) or no longer does (!same), looking every
+// 100 ms; true when it did within timeoutMs.
+bool waitForLook(const QString &display, const QString &window, const QRect &area, const QImage &look,
+                 bool same, int timeoutMs);
+// A visible window of process pid whose title matches pattern, waiting up to timeoutMs for it to come
+// (present) or to go (!present); empty when there is none at the end.
+QString waitForWindowNamed(qint64 pid, const QString &pattern, bool present, int timeoutMs);
+// Starts an Xvfb of the caller's own with the given -screen arguments on a display it picks, and
+// returns the display's name (":N") once it takes connections; empty, with why it did not start in
+// why, when it did not within timeoutMs.
+QString startOwnXvfb(QProcess &server, const QStringList &screens, std::string &why, int timeoutMs = 60000);
 // A click of the left button at a place in a window, in pixels from its top-left corner.
 void clickAt(const QString &window, QPoint at);
 // The height of the game window's menu bar: the window's height above its 557 pixels of game surface;

@@ -4,6 +4,7 @@
 // client area the X server shows with a full repaint of it, and prints how many ticks differ.
 // Usage: windisplay_flash_shot out.png | --check   (needs DISPLAY, e.g. under xvfb-run)
 #include <cstdio>
+#include <cstring>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,9 +17,10 @@
 #include "window/tarvos.h"
 
 int main(int argc, char **argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s out.png | --check\n", argv[0]);
-        return 2;
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    if (argc < 2 || help) {
+        std::fprintf(help ? stdout : stderr, "usage: %s out.png | --check\n", argv[0]);
+        return help ? 0 : 2;
     }
     QApplication app(argc, argv);
     tarvos::support::FakeServices fakes;

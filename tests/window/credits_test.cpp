@@ -30,7 +30,9 @@ TEST_F(Credits, BanknoteIsTakenUpToFiftyThousandAndRefusedAbove) {
         EXPECT_EQ(w().profile.amountinvested, c.investedAfter) << c.bank;
         EXPECT_EQ(fakes.messages.shown.size(), c.refused ? 1u : 0u) << c.bank;
         EXPECT_EQ(w().KeyPreview(), !c.refused) << c.bank;
-        if (!c.refused) EXPECT_EQ(w().PANELBANK->text(), QString::number(c.bankAfter));
+        if (!c.refused) {
+            EXPECT_EQ(w().PANELBANK->text(), QString::number(c.bankAfter));
+        }
     }
 }
 
