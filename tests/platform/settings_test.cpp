@@ -608,7 +608,7 @@ TEST_F(IniStore, ANewKeyGoesAtTheEndOfItsSectionAndANewSectionAtTheEndOfTheFile)
 
 TEST_F(IniStore, AKeySetAtTheVeryEndOfAFileIsReplacedBeforeTheNewKeyAfterIt) {
     // An empty value at the end: its replacement and the new key's line start at the same byte.
-    for (const QByteArray before : {QByteArray("[a]\nx=1"), QByteArray("[a]\nx=")}) {
+    for (const QByteArray &before : {QByteArray("[a]\nx=1"), QByteArray("[a]\nx=")}) {
         SCOPED_TRACE(before.constData());
         QTemporaryDir folder;
         ASSERT_TRUE(writeFile(folder.filePath("tarvos.ini"), before));

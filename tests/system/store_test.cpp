@@ -544,9 +544,10 @@ TEST_F(StoreUnderX, AsAnOrdinaryUserAWriteProtectedProfileIsNeverReplacedAndTheC
         extra.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
         QDir().mkpath(home.filePath("runtime"));
         ::chmod(QFile::encodeName(home.filePath("runtime")).constData(), 0700);
-        if (root)
+        if (root) {
             for (const QString &path : {home.path(), home.filePath("runtime"), folder, file})
                 ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+        }
         QProcess *game = nullptr;
         const QString window = start(
             game,
