@@ -4,11 +4,12 @@
 // processor time (/proc/PID/stat), the context switches of all its threads (/proc/PID/task/*/status) and
 // the pixels it draws into its window as the X server reports them (DAMAGE, raw rectangles).
 //
-// Usage: tarvos-flash-watch [-n RUNS] [-s SECONDS] [--seed S] [--sound] GAME
+// Usage: tarvos-flash-watch [-n RUNS] [-s SECONDS] [--seed S] [--sound] [--rects] GAME
 // Run under X at 96 dots per inch with xdotool on PATH, e.g.
 //   xvfb-run -a -s "-dpi 96 -screen 0 1280x1024x24" build/bin/tarvos-flash-watch build/bin/tarvos
 // Each run gets a settings folder of its own with a stored profile (sound off unless --sound, reel speed
-// 1, no win count). Seed 1 wins on its first game with the bet the space plays.
+// 1, no win count). Seeds 1 and 3 win on their first game with the bet the space plays. --rects lists
+// every rectangle the display reports while the first run is watched.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <chrono>
@@ -29,10 +30,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kUsage[] =
-    "usage: tarvos-flash-watch [-n RUNS] [-s SECONDS] [--seed S] [--sound] GAME\n"
-    "Plays one winning game of GAME on the X display and watches its standing win from outside for\n"
-    "SECONDS (15) in each of RUNS (3) runs, at seed S (1), sound off unless --sound: processor time,\n"
-    "context switches and the pixels it draws (DAMAGE).\n";
+    "usage: tarvos-flash-watch [-n RUNS] [-s SECONDS] [--seed S] [--sound] [--rects] GAME
+"
+    "Plays one winning game of GAME on the X display and watches its standing win from outside for
+"
+    "SECONDS (15) in each of RUNS (3) runs, at seed S (1), sound off unless --sound: processor time,
+"
+    "context switches and the pixels it draws (DAMAGE). --rects lists the damaged rectangles of the
+"
+    "first run.
+";
 
 [[noreturn]] void usage(const char *why) {
     std::fprintf(stderr, "tarvos-flash-watch: %s\n%s", why, kUsage);
@@ -49,6 +56,9 @@ class Watcher {
 public:
     Watcher() { display_ = tarvos::bench::openWatchingDisplay("tarvos-flash-watch", damageEvent_); }
     ~Watcher() { XCloseDisplay(display_); }
+
+    // Lists every damaged rectangle of the next watched span.
+    void listRects(bool on) { listing_ = on; }
 
     Run run(const std::string &game, const char *seed, bool sound, double seconds) {
         char folder[] = "/tmp/tarvos-flash-watch.XXXXXX";
@@ -67,7 +77,9 @@ public:
         const Clock::time_point begun = Clock::now();
         pixels_ = 0;
         rects_ = 0;
+        listFrom_ = listing_ ? begun : Clock::time_point{};
         watch(seconds);
+        listing_ = false;
         const auto after = tarvos::bench::processUsage(pid);
         const double wall = std::chrono::duration<double>(Clock::now() - begun).count();
         if (!before || !after) usage("the game ended while it was watched");
@@ -99,6 +111,10 @@ private:
                 const auto *notify = reinterpret_cast<XDamageNotifyEvent *>(&event);
                 pixels_ += static_cast<long long>(notify->area.width) * notify->area.height;
                 ++rects_;
+                if (listing_ && listFrom_ != Clock::time_point{})
+                    std::printf("  %8.3f s  %4d,%4d  %4d x %4d\n",
+                                std::chrono::duration<double>(Clock::now() - listFrom_).count(),
+                                notify->area.x, notify->area.y, notify->area.width, notify->area.height);
             }
             tarvos::bench::awaitDisplay(display_, 20);
         }
@@ -108,6 +124,8 @@ private:
     int damageEvent_ = 0;
     long long pixels_ = 0;
     long rects_ = 0;
+    bool listing_ = false;
+    Clock::time_point listFrom_{}; // set while the listed span is watched
 };
 
 void printSpread(const char *what, const std::vector<Run> &runs, double Run::*field) {
@@ -126,6 +144,7 @@ int main(int argc, char **argv) {
     double seconds = 15;
     std::string seed = "1";
     bool sound = false;
+    bool rects = false;
     std::string game;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -137,6 +156,8 @@ int main(int argc, char **argv) {
             seed = argv[++i];
         } else if (a == "--sound") {
             sound = true;
+        } else if (a == "--rects") {
+            rects = true;
         } else if (game.empty() && a[0] != '-') {
             game = a;
         } else {
@@ -150,6 +171,7 @@ int main(int argc, char **argv) {
     std::printf("a standing win seen from outside: %d runs of %.0f s, seed %s, sound %s, game %s\n", runs,
                 seconds, seed.c_str(), sound ? "on" : "off", game.c_str());
     std::vector<Run> results;
+    watcher.listRects(rects);
     for (int n = 0; n < runs; ++n) {
         const Run r = watcher.run(game, seed.c_str(), sound, seconds);
         std::printf("run %d: %.2f %% of a core, %.0f switches/s (main thread %.0f), %.3f Mpx/s in %.1f "

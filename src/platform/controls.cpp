@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QImage>
@@ -211,53 +212,113 @@ void ImageBox::mouseMoveEvent(QMouseEvent *event) {
 // ---------------------------------------------------------------------------------------------
 void LineShape::setEnds(int x1, int y1, int x2, int y2) {
     if (x1 == x1_ && y1 == y1_ && x2 == x2_ && y2 == y2_) return;
-    const QRect before = drawnRect();
+    const QRegion before = drawnRegion();
     x1_ = x1;
     y1_ = y1;
     x2_ = x2;
     y2_ = y2;
+    stroke_ = QImage();
     changed(before);
 }
 
 void LineShape::setColour(const QColor &colour) {
     if (colour == colour_) return;
-    const QRect before = drawnRect();
+    const QRegion before = drawnRegion();
     colour_ = colour;
+    stroke_ = QImage();
     changed(before);
 }
 
 void LineShape::setWidth(int pixels) {
     if (pixels == width_) return;
-    const QRect before = drawnRect();
+    const QRegion before = drawnRegion();
     width_ = pixels;
+    stroke_ = QImage();
     changed(before);
 }
 
 void LineShape::setVisible(bool visible) {
     if (visible_ == visible) return;
-    const QRect before = drawnRect();
+    const QRegion before = drawnRegion();
     visible_ = visible;
     changed(before);
 }
 
-QRect LineShape::drawnRect() const {
-    if (!visible_) return {};
+int LineShape::margin() const {
     // The round caps reach half the pen's width beyond either end, in every direction; the antialiased
     // edge may touch one pixel more.
-    const int margin = std::max(width_, 1) / 2 + 2;
+    return std::max(width_, 1) / 2 + 2;
+}
+
+QRect LineShape::drawnRect() const {
+    if (!visible_) return {};
+    const int m = margin();
     const QPoint a(px(x1_), px(y1_));
     const QPoint b(px(x2_), px(y2_));
     return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                  QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())))
-        .adjusted(-margin, -margin, margin, margin);
+        .adjusted(-m, -m, m, m);
 }
 
-void LineShape::changed(const QRect &before) {
-    // A flash tick changes a few short segments; repainting the whole surface for each of them would
-    // redraw the window many times a second.
-    const QRect after = drawnRect();
-    if (!before.isEmpty()) surface_.update(before);
-    if (!after.isEmpty() && after != before) surface_.update(after);
+QRegion LineShape::drawnRegion() const {
+    if (!visible_) return {};
+    const int m = margin();
+    const QPoint a(px(x1_), px(y1_));
+    const QPoint b(px(x2_), px(y2_));
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    // The bounding box of a slanted line is mostly empty. Cut the line into pieces and take the box of
+    // each, widened by the margin: it holds every pixel within the margin of its piece, so the boxes
+    // together hold the whole stroke. With k pieces they cover about along * across / k +
+    // 2 * margin * (along + across) + 4 * margin^2 * k pixels, least near k = sqrt(along * across) /
+    // (2 * margin); a few more pieces than that add little area but many rectangles to paint.
+    const double along = std::max(std::abs(dx), std::abs(dy));
+    const double across = std::min(std::abs(dx), std::abs(dy));
+    constexpr int kMostPieces = 16;
+    const int pieces =
+        std::clamp(static_cast<int>(std::lround(std::sqrt(along * across) / (2.0 * m))), 1, kMostPieces);
+    QRegion region;
+    for (int i = 0; i < pieces; ++i) {
+        const double xa = a.x() + dx * i / pieces, ya = a.y() + dy * i / pieces;
+        const double xb = a.x() + dx * (i + 1) / pieces, yb = a.y() + dy * (i + 1) / pieces;
+        const QPoint low(static_cast<int>(std::floor(std::min(xa, xb))),
+                         static_cast<int>(std::floor(std::min(ya, yb))));
+        const QPoint high(static_cast<int>(std::ceil(std::max(xa, xb))),
+                          static_cast<int>(std::ceil(std::max(ya, yb))));
+        region += QRect(low, high).adjusted(-m, -m, m, m);
+    }
+    return region;
+}
+
+void LineShape::paint(QPainter &painter, const QRect &part) const {
+    const QRect box = drawnRect();
+    const QRect area = box & part;
+    if (area.isEmpty() || !drawnRegion().intersects(area)) return;
+    // A wide antialiased stroke costs far more to lay out and fill than to copy, and a repaint of a few
+    // boxes along the line would stroke it once for each: the stroke is drawn once, into a picture of
+    // its own box, and each repaint copies the part it needs. A full repaint copies it the same way, so
+    // both give the same pixels.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    if (stroke_.isNull()) {
+        stroke_ = QImage((QSizeF(box.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        stroke_.setDevicePixelRatio(ratio);
+        stroke_.fill(Qt::transparent);
+        QPainter onStroke(&stroke_);
+        onStroke.setRenderHint(QPainter::Antialiasing);
+        onStroke.translate(-box.topLeft());
+        onStroke.setPen(QPen(colour_, width_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        onStroke.drawLine(px(x1_), px(y1_), px(x2_), px(y2_));
+    }
+    const QRect from = area.translated(-box.topLeft());
+    painter.drawImage(
+        QRectF(area), stroke_,
+        QRectF(from.x() * ratio, from.y() * ratio, from.width() * ratio, from.height() * ratio));
+}
+
+void LineShape::changed(const QRegion &before) {
+    // A flash tick changes a few segments; repainting the whole surface, or even the bounding box of a
+    // slanted segment, would redraw most of the reels many times a second.
+    surface_.updateBeneathControls(before.united(drawnRegion()));
 }
 
 Surface::Surface(QWidget *parent) : QWidget(parent) {
@@ -267,6 +328,21 @@ Surface::Surface(QWidget *parent) : QWidget(parent) {
 void Surface::setBackground(const QPixmap &picture) {
     background_ = picture;
     update();
+}
+
+void Surface::updateBeneathControls(const QRegion &region) {
+    // A line runs beneath the windowed controls, so where an opaque one covers it a change of the line
+    // shows nothing; repainting there would only redraw that control (a reel, under most of a line).
+    QRegion shown = region;
+    for (QObject *object : children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (!child || child->isWindow() || !child->isVisible() ||
+            !child->testAttribute(Qt::WA_OpaquePaintEvent) || !child->mask().isEmpty())
+            continue;
+        shown -= child->geometry();
+        if (shown.isEmpty()) return;
+    }
+    update(shown);
 }
 
 LineShape *Surface::addLine() {
@@ -284,11 +360,8 @@ void Surface::paintEvent(QPaintEvent *event) {
         painter.setClipRect(part);
         painter.fillRect(part, Qt::white);
         if (!background_.isNull()) painter.drawPixmap(0, 0, background_);
-        for (const auto &line : lines_) {
-            if (!line->drawnRect().intersects(part)) continue;
-            painter.setPen(QPen(line->colour(), line->width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawLine(px(line->x1()), px(line->y1()), px(line->x2()), px(line->y2()));
-        }
+        for (const auto &line : lines_)
+            line->paint(painter, part);
     }
 }
 

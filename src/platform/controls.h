@@ -10,12 +10,16 @@
 #include <QColor>
 #include <QFont>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
+
+class QPainter;
 
 namespace tarvos::platform {
 
@@ -160,18 +164,26 @@ public:
     int width() const { return width_; }
     bool isVisible() const { return visible_; }
 
-    // The part of the surface the line is drawn on: empty while hidden.
+    // The box around the part of the surface the line is drawn on: empty while hidden.
     QRect drawnRect() const;
+    // The part of the surface the line is drawn on, as a few boxes along it: empty while hidden.
+    QRegion drawnRegion() const;
+
+    // Draws the part of the line that lies in part of the surface.
+    void paint(QPainter &painter, const QRect &part) const;
 
 private:
+    // How far beyond its end points and its middle the line may touch a pixel.
+    int margin() const;
     // Repaints where the line was drawn (before) and where it is drawn now.
-    void changed(const QRect &before);
+    void changed(const QRegion &before);
 
     Surface &surface_;
     int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0; // end points in twips
     QColor colour_ = Qt::black;
     int width_ = 1;
     bool visible_ = true;
+    mutable QImage stroke_; // the line drawn on its own box, made at its first paint after a change
 };
 
 // The window's client area: paints the background picture, then the visible line shapes; every
@@ -189,6 +201,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    friend class LineShape;
+    // Repaints the part of region that no opaque control covers.
+    void updateBeneathControls(const QRegion &region);
+
     QPixmap background_;
     std::vector<std::unique_ptr<LineShape>> lines_;
 };

@@ -1,10 +1,14 @@
 // Plays one winning game on the real window (line 4 with a wild, from scripted reel stops) under a
 // real X display, runs the virtual clock to an "on" tick of the line flash and saves a grab of the
-// window. With --check it saves nothing: it runs the flash on for 40 ticks and after each compares the
-// client area the X server shows with a full repaint of it, and prints how many ticks differ.
+// window. With --check it saves nothing: for that game and for games won on lines of other shapes (six
+// segments, five segments, three lines in turn) it runs the flash on for 40 ticks and after each
+// compares the client area the X server shows with a full repaint of it, and prints how many differ.
 // Usage: windisplay_flash_shot out.png | --check   (needs DISPLAY, e.g. under xvfb-run)
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,13 +38,19 @@ int main(int argc, char **argv) {
     tarvos::Tarvos window(services);
     if (!window.load()) return 1;
 
-    // Stops 5 1 2 1 2: line 4 wins three symbols with the wild on reel 2; the payout draw lets it stand.
-    fakes.random.push({5, 1, 2, 1, 2, 1});
-    window.play[1]->click();
-    // The flash's showing of line 4 runs off, on, off, ...: stop right after its first "on" tick.
-    for (int i = 0; i < 40 && !window.Lineflash[1]->isVisible(); ++i)
-        fakes.clock.advance(fakes.clock.nextDueMs() - fakes.clock.nowMs());
-    if (!window.Lineflash[1]->isVisible()) return 1;
+    // Plays a game of these reel stops (the payout draw lets its win stand) and runs its flash to
+    // right after the first "on" tick.
+    const auto playToFlash = [&](const std::array<int, 5> &stops) {
+        window.tmrlineflash.stop();
+        window.clearLineFlash();
+        fakes.random.push({stops[0], stops[1], stops[2], stops[3], stops[4], 1});
+        window.play[1]->click();
+        for (int i = 0; i < 40 && !window.Lineflash[1]->isVisible(); ++i)
+            fakes.clock.advance(fakes.clock.nextDueMs() - fakes.clock.nowMs());
+        return window.Lineflash[1]->isVisible();
+    };
+    // Stops 5 1 2 1 2: line 4 (a V) wins three symbols with the wild on reel 2.
+    if (!playToFlash({5, 1, 2, 1, 2})) return 1;
 
     // Real time for the X server to map and paint the window.
     QElapsedTimer painted;
@@ -57,20 +67,34 @@ int main(int argc, char **argv) {
             while (waited.elapsed() < 100)
                 QApplication::processEvents(QEventLoop::AllEvents, 20);
         };
-        int differing = 0;
+        // Line 18 (six segments), line 9 (five), and lines 2, 6 and 24 (one, four and two) in turn.
+        const std::vector<std::array<int, 5>> others = {
+            {8, 21, 21, 19, 2}, {5, 18, 4, 19, 10}, {11, 5, 13, 21, 2}};
+        int differing = 0, ticks = 0;
+        std::set<int> lines; // the lines shown
         constexpr int kTicks = 40;
-        for (int tick = 0; tick < kTicks; ++tick) {
-            fakes.clock.advance(fakes.clock.nextDueMs() - fakes.clock.nowMs());
-            settle();
-            const QImage shown =
-                window.screen()
-                    ->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height())
-                    .toImage()
-                    .convertToFormat(QImage::Format_RGB32);
-            const QImage afresh = window.surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            if (shown != afresh) ++differing;
+        for (std::size_t game = 0; game <= others.size(); ++game) {
+            if (game > 0 && !playToFlash(others[game - 1])) return 1;
+            for (int tick = 0; tick < kTicks; ++tick, ++ticks) {
+                fakes.clock.advance(fakes.clock.nextDueMs() - fakes.clock.nowMs());
+                settle();
+                lines.insert(window.game.currentline);
+                const QImage shown =
+                    window.screen()
+                        ->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height())
+                        .toImage()
+                        .convertToFormat(QImage::Format_RGB32);
+                const QImage afresh = window.surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                if (shown != afresh) {
+                    ++differing;
+                    std::printf("line %d, tick %d differs\n", int(window.game.currentline), tick);
+                }
+            }
         }
-        std::printf("%d of %d flash ticks differ from a full repaint\n", differing, kTicks);
+        std::printf("%d of %d flash ticks differ from a full repaint; lines shown:", differing, ticks);
+        for (const int line : lines)
+            std::printf(" %d", line);
+        std::printf("\n");
         return differing == 0 ? 0 : 1;
     }
     const QPixmap shot = window.screen()->grabWindow(window.winId());

@@ -1,9 +1,17 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
+
 #include "display_fixture.h"
+#include "platform/twips.h"
 #include "windisplay/core/linepath.h"
 #include "windisplay/core/timing.h"
+#include "window/layout.h"
 
 namespace tarvos {
 namespace {
@@ -66,8 +74,11 @@ TEST_F(LineFlash, SeveralWinningLinesAreShownInTurnAndWrapToTheLowest) {
         nextTick();
         lines.push_back(w().game.currentline);
         // Only the line on show has its marker hidden.
-        for (int n : {2, 7, 19})
-            if (n != w().game.currentline) EXPECT_TRUE(marker(n)) << "tick " << i << " marker " << n;
+        for (int n : {2, 7, 19}) {
+            if (n != w().game.currentline) {
+                EXPECT_TRUE(marker(n)) << "tick " << i << " marker " << n;
+            }
+        }
     }
     const std::vector<int> expected{2, 2, 2, 2, 2, 7, 7, 7, 7, 7, 19, 19, 19, 19, 19, 2, 2, 2, 2, 2};
     EXPECT_EQ(lines, expected);
@@ -227,6 +238,86 @@ TEST_F(LineFlash, ARefusedPressRestartsAtTheLowestWinningLineAndRestsTheLineLeft
     EXPECT_TRUE(marker(7));
     for (int i = 2; i <= 6; ++i)
         EXPECT_FALSE(segment(i)) << "line 2 has one segment; " << i << " was line 7's";
+}
+
+// What the controls on the surface paint, in the surface's pixels, while recording.
+class SurfacePaints : public QObject {
+public:
+    explicit SurfacePaints(QWidget &surface) : surface_(surface) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~SurfacePaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool recording = false;
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override {
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (!recording || event->type() != QEvent::Paint || !widget) return false;
+        if (widget != &surface_ && !surface_.isAncestorOf(widget)) return false;
+        painted +=
+            static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(&surface_, QPoint(0, 0)));
+        return false;
+    }
+
+private:
+    QWidget &surface_;
+};
+
+long areaOf(const QRegion &region) {
+    long area = 0;
+    for (const QRect &r : region)
+        area += long(r.width()) * r.height();
+    return area;
+}
+
+// Every tick of every line's flash repaints each pixel by which it changes the window, and not the
+// bounding box of the line, its marker and its cells: only a strip along each segment, the marker and
+// the cells that blink.
+TEST_F(LineFlash, EveryTickRepaintsAllItChangesAndLittleMoreThanTheLineItsMarkerAndItsCells) {
+    QWidget &surface = *w().surface;
+    SurfacePaints paints(surface);
+    const auto drawn = [&] { return surface.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    constexpr long kCell = 125 * 125;
+    const long kMarker = long(platform::px(layout::kMarkerWidth)) * platform::px(layout::kMarkerHeight);
+    for (int line = 1; line <= windisplay::paylines; ++line) {
+        SCOPED_TRACE(line);
+        w().game.winline = {};
+        won(line, 3);
+        startFlash();
+        QCoreApplication::processEvents();
+        // A strip of the pen's width and the antialiasing on either side along each segment, with room for
+        // the steps of the boxes that cover a slanted one.
+        const windisplay::LinePath &path = windisplay::linepath[line];
+        double strips = 0;
+        for (int i = 0; i < path.count; ++i) {
+            const windisplay::Segment &g = path.segments[i];
+            const double length = std::hypot(g.x2 - g.x1, g.y2 - g.y1) / 15.0;
+            strips += (length + 14) * 14;
+        }
+        const long budget = 3 * kCell + 2 * kMarker + std::lround(2.5 * strips);
+        for (int tick = 0; tick < 10; ++tick) {
+            const QImage before = drawn();
+            paints.painted = {};
+            paints.recording = true;
+            nextTick();
+            QCoreApplication::processEvents();
+            paints.recording = false;
+            const QImage after = drawn();
+            long missed = 0;
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    if (before.pixel(x, y) != after.pixel(x, y) && !paints.painted.contains(QPoint(x, y)))
+                        ++missed;
+            EXPECT_EQ(missed, 0) << "tick " << tick << ": pixels changed but not repainted";
+            EXPECT_LE(areaOf(paints.painted), budget)
+                << "tick " << tick << ": repainted " << areaOf(paints.painted) << " px within a box of "
+                << paints.painted.boundingRect().width() << " x " << paints.painted.boundingRect().height();
+        }
+        w().tmrlineflash.stop();
+        w().clearLineFlash();
+    }
 }
 
 } // namespace

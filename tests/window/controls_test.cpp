@@ -250,6 +250,94 @@ TEST_F(Controls, ALineChangeRepaintsOnlyWhereTheLineWasAndIsAndLeavesNoTrace) {
     }
 }
 
+// The boxes a line repaints hold every pixel its drawing changes, at any slant, direction and pen width,
+// and for a long slanted line they are a small part of its bounding box.
+TEST_F(Controls, TheBoxesALineRepaintsHoldItsWholeStrokeAndLittleElse) {
+    struct Case {
+        const char *what;
+        int x1, y1, x2, y2, width; // pixels
+        int smaller;               // the boxes are at least this many times smaller than the bounding box
+    };
+    const std::vector<Case> cases = {
+        {"level", 10, 100, 230, 100, 10, 1},
+        {"upright", 120, 5, 120, 195, 10, 1},
+        {"diagonal", 10, 10, 230, 190, 10, 4},
+        {"steep, right to left", 200, 5, 150, 195, 10, 1},
+        {"shallow, upwards", 5, 150, 235, 120, 10, 1},
+        {"diagonal, one pixel wide", 230, 10, 10, 190, 1, 4},
+        {"diagonal, wide pen", 20, 180, 220, 30, 25, 2},
+    };
+    Surface surface(nullptr);
+    surface.resize(240, 200);
+    LineShape *line = surface.addLine();
+    line->setColour(Qt::darkMagenta);
+    for (const Case &c : cases) {
+        line->setVisible(false);
+        line->setEnds(c.x1 * 15, c.y1 * 15, c.x2 * 15, c.y2 * 15);
+        line->setWidth(c.width);
+        const QImage without = surface.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        line->setVisible(true);
+        const QImage with = surface.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRegion boxes = line->drawnRegion();
+        int changed = 0, outside = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x) {
+                if (with.pixel(x, y) == without.pixel(x, y)) continue;
+                ++changed;
+                if (!boxes.contains(QPoint(x, y))) ++outside;
+            }
+        EXPECT_GT(changed, 0) << c.what;
+        EXPECT_EQ(outside, 0) << c.what;
+        long area = 0;
+        for (const QRect &r : boxes)
+            area += long(r.width()) * r.height();
+        const QRect box = line->drawnRect();
+        EXPECT_EQ(boxes.boundingRect(), box) << c.what;
+        EXPECT_LE(area * c.smaller, long(box.width()) * box.height()) << c.what << ": " << area << " px";
+        EXPECT_LT(boxes.rectCount(), 64) << c.what;
+    }
+}
+
+// Where an opaque control covers a line, a change of the line shows nothing there: the control is not
+// repainted for it.
+TEST_F(Controls, ALineChangeLeavesTheOpaqueControlsAboveItUnpainted) {
+    Surface surface(nullptr);
+    surface.resize(240, 160);
+    auto *cover = new PictureBox(&surface);
+    cover->setBackgroundColour(Qt::blue);
+    cover->setGeometry(60, 20, 120, 120);
+    auto *clear = new PictureBox(&surface); // no ground: the line shows through it
+    clear->setGeometry(190, 60, 40, 40);
+    LineShape *line = surface.addLine();
+    line->setWidth(10);
+    line->setVisible(false);
+    line->setEnds(10 * 15, 80 * 15, 230 * 15, 80 * 15);
+    surface.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));
+    QCoreApplication::processEvents();
+    SurfaceRepaints repaints(surface);
+    QRegion coverPainted, clearPainted;
+    const auto recordOn = [](QWidget *widget, QRegion &into) {
+        struct Recorder : QObject {
+            QRegion &into;
+            Recorder(QRegion &r, QObject *parent) : QObject(parent), into(r) {}
+            bool eventFilter(QObject *, QEvent *event) override {
+                if (event->type() == QEvent::Paint) into += static_cast<QPaintEvent *>(event)->region();
+                return false;
+            }
+        };
+        widget->installEventFilter(new Recorder(into, widget));
+    };
+    recordOn(cover, coverPainted);
+    recordOn(clear, clearPainted);
+    line->setVisible(true);
+    const QRegion painted = repaints.settle();
+    EXPECT_TRUE(coverPainted.isEmpty());
+    EXPECT_FALSE(clearPainted.isEmpty());
+    EXPECT_FALSE(painted.intersects(cover->geometry()));
+    EXPECT_EQ(repaints.shown(), repaints.drawnAfresh());
+}
+
 TEST_F(Controls, PictureBoxDrawsItsPictureFromTheTopLeftCutAtItsEdges) {
     auto *box = new PictureBox(&window);
     box->setGeometry(0, 0, 30, 30);
