@@ -30,16 +30,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kUsage[] =
-    "usage: tarvos-flash-watch [-n RUNS] [-s SECONDS] [--seed S] [--sound] [--rects] GAME
-"
-    "Plays one winning game of GAME on the X display and watches its standing win from outside for
-"
-    "SECONDS (15) in each of RUNS (3) runs, at seed S (1), sound off unless --sound: processor time,
-"
-    "context switches and the pixels it draws (DAMAGE). --rects lists the damaged rectangles of the
-"
-    "first run.
-";
+    "usage: tarvos-flash-watch [-n RUNS] [-s SECONDS] [--seed S] [--sound] [--rects] GAME\n"
+    "Plays one winning game of GAME on the X display and watches its standing win from outside for\n"
+    "SECONDS (15) in each of RUNS (3) runs, at seed S (1), sound off unless --sound: processor time,\n"
+    "context switches and the pixels it draws (DAMAGE). --rects lists the damaged rectangles of the\n"
+    "first run.\n";
 
 [[noreturn]] void usage(const char *why) {
     std::fprintf(stderr, "tarvos-flash-watch: %s\n%s", why, kUsage);
