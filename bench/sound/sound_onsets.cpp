@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include "common/usage.h"
 #include "platform/wave.h"
 #include "system_env.h"
 #include "window/sounds.h"
@@ -34,13 +35,11 @@ constexpr double kRate = 44100;
 // Samples of a sound and of its recording agree this closely (the null sink passes them unchanged).
 constexpr int kTolerance = 64;
 
-void usage(std::FILE *to) {
-    std::fprintf(to, "usage: tarvos-sound-onsets [--gaps] RECORDING | --pcm NUMBER\n"
-                     "  RECORDING  16-bit mono at 44100 Hz, e.g. parec --format=s16le --rate=44100 "
-                     "--channels=1\n"
-                     "  --gaps     also follow each sound heard and report the gaps inside it\n"
-                     "  --pcm      write the samples of a built-in sound in that form to stdout\n");
-}
+constexpr char kUsage[] =
+    "usage: tarvos-sound-onsets [--gaps] RECORDING | --pcm NUMBER\n"
+    "  RECORDING  16-bit mono at 44100 Hz, e.g. parec --format=s16le --rate=44100 --channels=1\n"
+    "  --gaps     also follow each sound heard and report the gaps inside it\n"
+    "  --pcm      write the samples of a built-in sound in that form to stdout\n";
 
 struct Samples {
     const QByteArray &bytes;
@@ -147,14 +146,11 @@ double seconds(qsizetype samples) {
 } // namespace
 
 int main(int argc, char **argv) {
+    tarvos::bench::answerHelp(argc, argv, kUsage);
     QCoreApplication app(argc, argv);
     bool gaps = false;
     const char *path = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            usage(stdout);
-            return 0;
-        }
         if (std::strcmp(argv[i], "--pcm") == 0 && i + 1 < argc) {
             const QByteArray pcm =
                 tarvos::platform::toOutputPcm(tarvos::SoundTable::readResource(std::atoi(argv[i + 1])));
@@ -171,12 +167,12 @@ int main(int argc, char **argv) {
             path = argv[i];
         } else {
             std::fprintf(stderr, "tarvos-sound-onsets: unknown argument %s\n", argv[i]);
-            usage(stderr);
+            std::fputs(kUsage, stderr);
             return 2;
         }
     }
     if (!path) {
-        usage(stderr);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     QFile file(QString::fromLocal8Bit(path));

@@ -27,6 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/usage.h"
 #include "common/watching.h"
 
 namespace {
@@ -41,22 +42,18 @@ constexpr const char *kTool = "tarvos-store-watch";
 // The game's client area below its menu bar, in pixels.
 constexpr int kSurfaceHeight = 557;
 
-void printUsage(FILE *to) {
-    std::fprintf(to,
-                 "usage: %s [-n RUNS] [--profiles FILE] close|options GAME\n"
-                 "  close    times the close box's request until the window is unmapped and the\n"
-                 "           process has ended\n"
-                 "  options  times a click on O.K. in the Options dialog until the dialog is unmapped\n"
-                 "           and the main window has drawn again\n"
-                 "  -n RUNS          runs, each a fresh process (default 10)\n"
-                 "  --profiles FILE  settings file copied to a fresh folder before each run\n"
-                 "Runs under X (DISPLAY) at 96 dots per inch; prints min / median / max in ms.\n",
-                 kTool);
-}
+constexpr char kUsage[] =
+    "usage: tarvos-store-watch [-n RUNS] [--profiles FILE] close|options GAME\n"
+    "  close    times the close box's request until the window is unmapped and the\n"
+    "           process has ended\n"
+    "  options  times a click on O.K. in the Options dialog until the dialog is unmapped\n"
+    "           and the main window has drawn again\n"
+    "  -n RUNS          runs, each a fresh process (default 10)\n"
+    "  --profiles FILE  settings file copied to a fresh folder before each run\n"
+    "Runs under X (DISPLAY) at 96 dots per inch; prints min / median / max in ms.\n";
 
 [[noreturn]] void usage(const char *why) {
-    std::fprintf(stderr, "%s: %s\n", kTool, why);
-    printUsage(stderr);
+    std::fprintf(stderr, "%s: %s\n%s", kTool, why, kUsage);
     std::exit(2);
 }
 
@@ -270,14 +267,11 @@ void print(const char *what, const std::vector<double> &values) {
 } // namespace
 
 int main(int argc, char **argv) {
+    tarvos::bench::answerHelp(argc, argv, kUsage);
     int runs = 10;
     std::string profiles, mode, game;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            printUsage(stdout);
-            return 0;
-        }
         if (a == "-n" || a == "--profiles") {
             if (i + 1 >= argc) usage(("missing value after " + a).c_str());
             if (a == "-n")
