@@ -186,6 +186,61 @@ void PictureBox::paintEvent(QPaintEvent *event) {
 }
 
 // ---------------------------------------------------------------------------------------------
+void OverlayBox::setPicture(const QPixmap &picture) {
+    picture_ = picture;
+    if (!hidden_) layer_.changed(*this);
+}
+
+void OverlayBox::setVisible(bool visible) {
+    if (hidden_ == !visible) return;
+    hidden_ = !visible;
+    layer_.changed(*this);
+}
+
+bool OverlayBox::isVisible() const {
+    return !hidden_ && layer_.isVisible();
+}
+
+QWidget *OverlayBox::parentWidget() const {
+    return layer_.parentWidget();
+}
+
+OverlayLayer::OverlayLayer(QWidget *window) : QWidget(window) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(QRect());
+}
+
+OverlayBox *OverlayLayer::addBox(const QRect &geometry) {
+    boxes_.push_back(std::unique_ptr<OverlayBox>(new OverlayBox(*this, geometry)));
+    return boxes_.back().get();
+}
+
+void OverlayLayer::changed(const OverlayBox &box) {
+    QRect covered;
+    for (const auto &each : boxes_)
+        if (!each->hidden_) covered |= each->geometry_;
+    // The toolkit repaints all that a change of the layer's place uncovers or covers. A box within the
+    // layer is repainted as part of the layer, which repaints whatever lies beneath it there too. (An
+    // update of the window itself would not do: the toolkit skips the parts of a window its opaque
+    // controls cover, the strip beneath the layer among them.)
+    if (covered != geometry()) setGeometry(covered);
+    const QRect within = box.geometry_.translated(-pos()) & rect();
+    if (!within.isEmpty()) update(within);
+}
+
+void OverlayLayer::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    for (const auto &box : boxes_) {
+        if (box->hidden_ || box->picture_.isNull()) continue;
+        const QRect at = box->geometry_.translated(-pos());
+        const QRect part = at & event->rect();
+        if (part.isEmpty()) continue;
+        painter.setClipRect(part);
+        painter.drawPixmap(at.topLeft(), box->picture_);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 ImageBox::ImageBox(QWidget *parent) : QWidget(parent) {
     setMouseTracking(true);
 }

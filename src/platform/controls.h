@@ -121,6 +121,60 @@ private:
     QColor background_;
 };
 
+class OverlayLayer;
+
+// A borderless picture box drawn in a layer above the other controls of its window rather than being a
+// control of its own: showing or hiding it repaints its rectangle and nothing more. (Showing a control
+// makes the toolkit ask the X server where the pointer is, a round trip each time while the pointer
+// rests on the window.) It draws its picture at the picture's own size from its top-left corner, cut off
+// at its edges, on a clear ground, takes no pointer events, and is hidden when made.
+class OverlayBox {
+public:
+    void setPicture(const QPixmap &picture);
+    const QPixmap &picture() const { return picture_; }
+    void setVisible(bool visible);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    bool isHidden() const { return hidden_; }
+    // Shown, in a window that is shown too.
+    bool isVisible() const;
+    // In pixels of its window.
+    const QRect &geometry() const { return geometry_; }
+    // The window it lies in.
+    QWidget *parentWidget() const;
+
+private:
+    friend class OverlayLayer;
+    OverlayBox(OverlayLayer &layer, const QRect &geometry) : layer_(layer), geometry_(geometry) {}
+
+    OverlayLayer &layer_;
+    QRect geometry_;
+    QPixmap picture_;
+    bool hidden_ = true;
+};
+
+// The layer of overlay boxes of one window, above every control made in it before the layer. It covers
+// just the box around its shown boxes (nothing while all are hidden), so the controls beneath move and
+// repaint as if it were not there.
+class OverlayLayer : public QWidget {
+    Q_OBJECT
+public:
+    explicit OverlayLayer(QWidget *window);
+
+    // A new box at geometry (pixels of the window), owned by the layer.
+    OverlayBox *addBox(const QRect &geometry);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class OverlayBox;
+    // Repaints the part of the window a box lies on, and fits the layer to the shown boxes.
+    void changed(const OverlayBox &box);
+
+    std::vector<std::unique_ptr<OverlayBox>> boxes_;
+};
+
 // Image: shows one picture from its top-left corner at the picture's own size; reports pointer movement
 // only while enabled.
 class ImageBox : public QWidget {

@@ -29,6 +29,10 @@ constexpr long kNsPerSecond = 1000000000L;
 // machine; over the hundreds of frame pauses of a reel animation that adds up. The sleep ends this
 // much before the deadline and the rest is waited out on the clock.
 constexpr long kWakeMarginNs = 150000L;
+// Only a frame pause needs that: in a hold of a tenth of a second or more, such as the winning-line
+// flash's several times a second, a wake-up that late is lost in the hold, and waiting it out would
+// only keep a core busy.
+constexpr int kLongestPreciseSleepMs = 50;
 
 timespec plusNs(timespec t, long ns) {
     t.tv_sec += ns / kNsPerSecond;
@@ -59,10 +63,11 @@ void QtClock::sleep(int ms) {
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     const timespec deadline = plusNs(start, static_cast<long>(ms) * 1000000L);
-    const timespec wake = plusNs(deadline, -kWakeMarginNs);
+    const bool precise = ms <= kLongestPreciseSleepMs;
+    const timespec wake = precise ? plusNs(deadline, -kWakeMarginNs) : deadline;
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
     }
-    while (!reached(deadline)) {
+    while (precise && !reached(deadline)) {
     }
 }
 

@@ -217,7 +217,6 @@ QSize XrandrDisplayModes::screenSize() const {
     return x_->screenSize();
 }
 
-
 #else // built without XRandR
 
 struct XrandrDisplayModes::Connection {};

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 
 #include "assets/assets.h"
+#include "platform/twips.h"
 #include "window/core/intervals.h"
 #include "window/layout.h"
 #include "window/modtarvos.h"
@@ -171,13 +172,17 @@ void Tarvos::buildControls() {
             break;
         }
     }
+    // The highlight boxes lie above the strip of their reel window; they blink many times a second
+    // while a win stands.
+    std::array<platform::OverlayLayer *, 6> highlights{};
+    for (int n = 1; n <= 5; ++n) {
+        highlights[n] = new platform::OverlayLayer(Picture[n]);
+        highlights[n]->setObjectName(QStringLiteral("flashers%1").arg(n));
+    }
     for (int id = 1; id <= 15; ++id) {
         const auto [reelNumber, row] = layout::kFlasher[id];
-        auto *box = new PictureBox(Picture[reelNumber]);
-        box->setObjectName(QStringLiteral("flasher%1").arg(id));
-        placeTwips(box, 0, row * layout::kCell, layout::kCell, layout::kCell);
-        box->hide();
-        flasher[id] = box;
+        flasher[id] = highlights[reelNumber]->addBox(
+            platform::twipsRect(0, row * layout::kCell, layout::kCell, layout::kCell));
     }
 
     PANELBANK =

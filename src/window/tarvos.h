@@ -238,7 +238,7 @@ public:
     std::array<platform::PictureBox *, 15> fam3{};
     std::array<platform::PictureBox *, 14> fam4{};
     std::array<platform::PictureBox *, 14> fam5{};
-    std::array<platform::PictureBox *, 16> flasher{}; // highlight boxes by cellid
+    std::array<platform::OverlayBox *, 16> flasher{}; // highlight boxes by cellid
     std::array<platform::ImageBox *, 27> lin{};       // line markers
     std::array<platform::LineShape *, 7> Lineflash{}; // segments of the line on show
     std::array<platform::PictureButton *, 6> payline{};

@@ -47,7 +47,8 @@ protected:
         bet->click();
     }
 
-    bool shown(const QWidget *widget) const { return !widget->isHidden(); }
+    // A control or a box drawn in an overlay: shown unless hidden itself.
+    template <class Control> bool shown(const Control *control) const { return !control->isHidden(); }
     int leftTwips(const QWidget *widget) const { return widget->x() * 15; }
     int topTwips(const QWidget *widget) const { return widget->y() * 15; }
     static bool samePicture(const QPixmap &a, const QPixmap &b) {

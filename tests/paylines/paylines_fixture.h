@@ -25,7 +25,8 @@ protected:
     bool showsPicture(int k, int p) {
         return w().lin[k]->picture().toImage() == w().linepics.picture(p).toImage();
     }
-    bool shown(const QWidget *widget) const { return !widget->isHidden(); }
+    // A control or a box drawn in an overlay: shown unless hidden itself.
+    template <class Control> bool shown(const Control *control) const { return !control->isHidden(); }
     bool segment(int i) { return w().Lineflash[i]->isVisible(); }
     int segmentsShown() {
         int n = 0;

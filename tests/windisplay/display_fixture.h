@@ -36,7 +36,8 @@ protected:
         w().tmrlineflash.start();
     }
 
-    bool shown(const QWidget *widget) const { return !widget->isHidden(); }
+    // A control or a box drawn in an overlay: shown unless hidden itself.
+    template <class Control> bool shown(const Control *control) const { return !control->isHidden(); }
     bool box(int cell) { return shown(w().flasher[cell]); }
     bool marker(int n) { return shown(w().lin[n]); }
     bool segment(int i) { return w().Lineflash[i]->isVisible(); }

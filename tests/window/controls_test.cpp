@@ -338,6 +338,74 @@ TEST_F(Controls, ALineChangeLeavesTheOpaqueControlsAboveItUnpainted) {
     EXPECT_EQ(repaints.shown(), repaints.drawnAfresh());
 }
 
+// Boxes of an overlay blink above an opaque strip: every show, hide and change of picture (also while
+// shown) reaches the screen exactly as a fresh drawing of the window has it. While all are hidden the
+// layer covers nothing, so it never stands in the way of the strip beneath.
+TEST_F(Controls, OverlayBoxesReachTheScreenAsAFreshDrawingHasThem) {
+    PictureBox reelWindow(nullptr);
+    reelWindow.setBackgroundColour(Qt::black);
+    reelWindow.resize(60, 180);
+    auto *strip = new PictureBox(&reelWindow);
+    QImage stripPicture(60, 600, QImage::Format_RGB32);
+    for (int y = 0; y < stripPicture.height(); ++y)
+        for (int x = 0; x < stripPicture.width(); ++x)
+            stripPicture.setPixel(x, y, qRgb(x * 4, y % 256, 90));
+    strip->setPicture(QPixmap::fromImage(stripPicture));
+    strip->setGeometry(0, -200, 60, 600);
+    auto *layer = new OverlayLayer(&reelWindow);
+    std::vector<OverlayBox *> boxes;
+    for (int row = 0; row < 3; ++row)
+        boxes.push_back(layer->addBox(QRect(0, row * 60, 60, 60)));
+    // A picture with a clear part, and one smaller than its box.
+    QImage ring(60, 60, QImage::Format_ARGB32);
+    ring.fill(Qt::transparent);
+    for (int y = 10; y < 50; ++y)
+        for (int x = 10; x < 50; ++x)
+            ring.setPixel(x, y, (x < 20 || x >= 40 || y < 20 || y >= 40) ? qRgb(250, 200, 0) : 0);
+    QImage small(30, 30, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    for (OverlayBox *box : boxes)
+        box->setPicture(QPixmap::fromImage(ring));
+    reelWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&reelWindow));
+    QCoreApplication::processEvents();
+
+    const auto shownEqualsAfresh = [&](const char *step) {
+        QCoreApplication::processEvents();
+        const QImage shown = reelWindow.screen()
+                                 ->grabWindow(reelWindow.winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage afresh = reelWindow.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, afresh) << step;
+    };
+    EXPECT_TRUE(layer->geometry().isEmpty());
+    const struct Step {
+        const char *what;
+        std::function<void()> apply;
+    } steps[] = {
+        {"top shown", [&] { boxes[0]->show(); }},
+        {"bottom shown too", [&] { boxes[2]->show(); }},
+        {"bottom's picture changed while shown", [&] { boxes[2]->setPicture(QPixmap::fromImage(small)); }},
+        {"middle hidden and given a picture", [&] { boxes[1]->setPicture(QPixmap::fromImage(small)); }},
+        {"top hidden", [&] { boxes[0]->hide(); }},
+        {"middle shown", [&] { boxes[1]->show(); }},
+        {"bottom hidden", [&] { boxes[2]->hide(); }},
+        {"middle hidden", [&] { boxes[1]->hide(); }},
+    };
+    for (const Step &step : steps) {
+        step.apply();
+        shownEqualsAfresh(step.what);
+    }
+    EXPECT_TRUE(layer->geometry().isEmpty());
+    EXPECT_TRUE(boxes[1]->isHidden());
+    boxes[1]->show();
+    EXPECT_TRUE(boxes[1]->isVisible());
+    reelWindow.hide();
+    EXPECT_FALSE(boxes[1]->isHidden());
+    EXPECT_FALSE(boxes[1]->isVisible()); // hiding its window hides the box
+}
+
 TEST_F(Controls, PictureBoxDrawsItsPictureFromTheTopLeftCutAtItsEdges) {
     auto *box = new PictureBox(&window);
     box->setGeometry(0, 0, 30, 30);
