@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -139,6 +140,33 @@ void Panel::paintEvent(QPaintEvent *) {
 }
 
 // ---------------------------------------------------------------------------------------------
+void SurfaceImage::setPicture(const QPixmap &picture) {
+    const QRect before = drawnRect();
+    picture_ = picture;
+    if (!picture_.isNull()) geometry_.setSize(picture_.deviceIndependentSize().toSize());
+    changed(before);
+}
+
+void SurfaceImage::setVisible(bool visible) {
+    if (hidden_ == !visible) return;
+    const QRect before = drawnRect();
+    hidden_ = !visible;
+    changed(before);
+}
+
+void SurfaceImage::setGeometry(const QRect &geometry) {
+    const QRect before = drawnRect();
+    geometry_ = geometry;
+    changed(before);
+}
+
+void SurfaceImage::changed(const QRect &before) {
+    QRegion region(before);
+    region += drawnRect();
+    if (!region.isEmpty()) surface_.updateBeneathControls(region);
+}
+
+// ---------------------------------------------------------------------------------------------
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent) {}
 
 void PictureBox::setPicture(const QPixmap &picture) {
@@ -241,9 +269,7 @@ void OverlayLayer::paintEvent(QPaintEvent *event) {
 }
 
 // ---------------------------------------------------------------------------------------------
-ImageBox::ImageBox(QWidget *parent) : QWidget(parent) {
-    setMouseTracking(true);
-}
+ImageBox::ImageBox(QWidget *parent) : QWidget(parent) {}
 
 void ImageBox::setPicture(const QPixmap &picture) {
     picture_ = picture;
@@ -257,11 +283,6 @@ void ImageBox::paintEvent(QPaintEvent *) {
     if (picture_.isNull()) return;
     QPainter painter(this);
     painter.drawPixmap(0, 0, picture_);
-}
-
-void ImageBox::mouseMoveEvent(QMouseEvent *event) {
-    if (isEnabled() && onMouseMove_) onMouseMove_();
-    QWidget::mouseMoveEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -378,6 +399,8 @@ void LineShape::changed(const QRegion &before) {
 
 Surface::Surface(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The images report the pointer moving over them with no button held.
+    setMouseTracking(true);
 }
 
 void Surface::setBackground(const QPixmap &picture) {
@@ -405,6 +428,24 @@ LineShape *Surface::addLine() {
     return lines_.back().get();
 }
 
+SurfaceImage *Surface::addImage() {
+    images_.push_back(std::make_unique<SurfaceImage>(*this));
+    return images_.back().get();
+}
+
+void Surface::mouseMoveEvent(QMouseEvent *event) {
+    QWidget::mouseMoveEvent(event);
+    const QPoint at = event->position().toPoint();
+    // A move over a control reaches the surface when the control passes it on; the images beneath the
+    // control are not under the pointer then.
+    if (childAt(at)) return;
+    for (auto image = images_.rbegin(); image != images_.rend(); ++image) {
+        if (!(*image)->drawnRect().contains(at)) continue;
+        if ((*image)->enabled_ && (*image)->onMouseMove_) (*image)->onMouseMove_();
+        return;
+    }
+}
+
 void Surface::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -417,6 +458,12 @@ void Surface::paintEvent(QPaintEvent *event) {
         if (!background_.isNull()) painter.drawPixmap(0, 0, background_);
         for (const auto &line : lines_)
             line->paint(painter, part);
+        for (const auto &image : images_) {
+            const QRect at = image->drawnRect();
+            if (image->picture_.isNull() || !at.intersects(part)) continue;
+            painter.setClipRect(at & part);
+            painter.drawPixmap(at.topLeft(), image->picture_);
+        }
     }
 }
 

@@ -175,8 +175,8 @@ private:
     std::vector<std::unique_ptr<OverlayBox>> boxes_;
 };
 
-// Image: shows one picture from its top-left corner at the picture's own size; reports pointer movement
-// only while enabled.
+// Image in a container control: shows one picture from its top-left corner at the picture's own size.
+// (The window's own images are drawn on its surface, as SurfaceImage.)
 class ImageBox : public QWidget {
     Q_OBJECT
 public:
@@ -184,15 +184,12 @@ public:
 
     void setPicture(const QPixmap &picture);
     const QPixmap &picture() const { return picture_; }
-    void setOnMouseMove(std::function<void()> onMouseMove) { onMouseMove_ = std::move(onMouseMove); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     QPixmap picture_;
-    std::function<void()> onMouseMove_;
 };
 
 class Surface;
@@ -240,8 +237,43 @@ private:
     mutable QImage stroke_; // the line drawn on its own box, made at its first paint after a change
 };
 
-// The window's client area: paints the background picture, then the visible line shapes; every
-// child widget is drawn above both.
+// An image drawn on the window surface, above the lines and beneath every windowed control, rather than
+// a control of its own: showing or hiding it repaints its rectangle and nothing more. It shows one
+// picture from its top-left corner at the picture's own size and takes that size, so it answers the
+// pointer over the picture only; while shown and enabled it reports the pointer moving over it.
+class SurfaceImage {
+public:
+    explicit SurfaceImage(Surface &surface) : surface_(surface) {}
+
+    void setPicture(const QPixmap &picture);
+    const QPixmap &picture() const { return picture_; }
+    void setOnMouseMove(std::function<void()> onMouseMove) { onMouseMove_ = std::move(onMouseMove); }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+    void setVisible(bool visible);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    bool isHidden() const { return hidden_; }
+    // In pixels of the surface.
+    void setGeometry(const QRect &geometry);
+    const QRect &geometry() const { return geometry_; }
+
+private:
+    friend class Surface;
+    // Repaints where the image was (before) and where it is now.
+    void changed(const QRect &before);
+    QRect drawnRect() const { return hidden_ ? QRect() : geometry_; }
+
+    Surface &surface_;
+    QRect geometry_;
+    QPixmap picture_;
+    bool enabled_ = true;
+    bool hidden_ = false;
+    std::function<void()> onMouseMove_;
+};
+
+// The window's client area: paints the background picture, then the visible line shapes, then the shown
+// images; every child widget is drawn above them all.
 class Surface : public QWidget {
     Q_OBJECT
 public:
@@ -250,17 +282,22 @@ public:
     void setBackground(const QPixmap &picture);
     // A new line shape owned by the surface.
     LineShape *addLine();
+    // A new image owned by the surface, shown, above those made before it.
+    SurfaceImage *addImage();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     friend class LineShape;
+    friend class SurfaceImage;
     // Repaints the part of region that no opaque control covers.
     void updateBeneathControls(const QRegion &region);
 
     QPixmap background_;
     std::vector<std::unique_ptr<LineShape>> lines_;
+    std::vector<std::unique_ptr<SurfaceImage>> images_;
 };
 
 // Pictures by index from 1. An index out of range gives a null picture.

@@ -19,7 +19,6 @@ namespace tarvos {
 
 namespace {
 
-using platform::ImageBox;
 using platform::Label;
 using platform::Panel;
 using platform::PictureBox;
@@ -225,12 +224,13 @@ void Tarvos::buildControls() {
         Lineflash[n]->setVisible(false);
     }
 
+    // The markers are drawn on the surface: a blinking marker of the line flash costs no more than its
+    // own rectangle.
     const auto marker = [&](int index, int left, int top) {
-        auto *box = new ImageBox(surface);
-        box->setObjectName(QStringLiteral("lin%1").arg(index));
-        placeTwips(box, left, top, layout::kMarkerWidth, layout::kMarkerHeight);
-        box->setOnMouseMove([this, index] { linMouseMove(index); });
-        lin[index] = box;
+        platform::SurfaceImage *image = surface->addImage();
+        image->setGeometry(platform::twipsRect(left, top, layout::kMarkerWidth, layout::kMarkerHeight));
+        image->setOnMouseMove([this, index] { linMouseMove(index); });
+        lin[index] = image;
     };
     for (int row = 0; row < 13; ++row) {
         const int top = layout::kMarkerFirstTop + row * layout::kMarkerStep;

@@ -239,7 +239,7 @@ public:
     std::array<platform::PictureBox *, 14> fam4{};
     std::array<platform::PictureBox *, 14> fam5{};
     std::array<platform::OverlayBox *, 16> flasher{}; // highlight boxes by cellid
-    std::array<platform::ImageBox *, 27> lin{};       // line markers
+    std::array<platform::SurfaceImage *, 27> lin{};   // line markers
     std::array<platform::LineShape *, 7> Lineflash{}; // segments of the line on show
     std::array<platform::PictureButton *, 6> payline{};
     std::array<platform::PictureButton *, 7> play{};

@@ -17,9 +17,10 @@ class PaylinesGame : public spin::testing::SpinGame {
 protected:
     // Moves the pointer over marker k; a disabled marker never sees it.
     void point(int k) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+        const QPointF at = w().lin[k]->geometry().center();
+        QMouseEvent move(QEvent::MouseMove, at, w().surface->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
-        QApplication::sendEvent(w().lin[k], &move);
+        QApplication::sendEvent(w().surface, &move);
     }
     // True when marker k shows picture p of linepics.
     bool showsPicture(int k, int p) {

@@ -95,7 +95,7 @@ TEST_F(PaylineView, PointingPlaysNoSoundAndTheLineStaysWhenThePointerLeaves) {
     fakes.sound.clear();
     point(9);
     QEvent leaveEvent(QEvent::Leave);
-    QApplication::sendEvent(w().lin[9], &leaveEvent);
+    QApplication::sendEvent(w().surface, &leaveEvent);
     expectLineDrawn(9, windisplay::linepath[9].view);
     EXPECT_TRUE(fakes.sound.plays().empty());
 }

@@ -55,23 +55,6 @@ TEST_F(Controls, UserClickRunsTheClickOnlyWhenEnabledAndVisible) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(Controls, MarkerReportsPointerMovementOnlyWhileEnabled) {
-    auto *marker = new ImageBox(&window);
-    marker->setGeometry(0, 0, 52, 27);
-    marker->show();
-    int moves = 0;
-    marker->setOnMouseMove([&] { ++moves; });
-    const auto move = [&] {
-        QMouseEvent event(QEvent::MouseMove, QPointF(5, 5), marker->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(marker, &event);
-    };
-    move();
-    marker->setEnabled(false);
-    move();
-    EXPECT_EQ(moves, 1);
-}
-
 TEST_F(Controls, AnImageTakesItsPicturesSizeFromItsTopLeftCorner) {
     auto *marker = new ImageBox(&window);
     marker->setGeometry(130 / 15, 720 / 15, 52, 27); // its place at design, larger than its picture
@@ -404,6 +387,73 @@ TEST_F(Controls, OverlayBoxesReachTheScreenAsAFreshDrawingHasThem) {
     reelWindow.hide();
     EXPECT_FALSE(boxes[1]->isHidden());
     EXPECT_FALSE(boxes[1]->isVisible()); // hiding its window hides the box
+}
+
+// An image on the surface takes its picture's size; its showing, hiding and moving repaint its own
+// rectangles only and reach the screen as a fresh drawing has them, above a line and beneath a control.
+// The pointer moving over it is reported while it is shown and enabled, and not through a control.
+TEST_F(Controls, SurfaceImagesRepaintTheirOwnPlaceAndReportThePointerOverThemWhileShownAndEnabled) {
+    Surface surface(nullptr);
+    surface.resize(240, 160);
+    LineShape *line = surface.addLine();
+    line->setWidth(10);
+    line->setColour(Qt::red);
+    line->setEnds(0, 40 * 15, 240 * 15, 40 * 15);
+    SurfaceImage *image = surface.addImage();
+    image->setGeometry(QRect(20, 30, 100, 100));
+    QImage picture(45, 25, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 5; y < 20; ++y)
+        for (int x = 0; x < 45; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 200 + x));
+    image->setPicture(QPixmap::fromImage(picture));
+    EXPECT_EQ(image->geometry(), QRect(20, 30, 45, 25));
+    auto *cover = new PictureBox(&surface);
+    cover->setBackgroundColour(Qt::darkGreen);
+    cover->setGeometry(50, 30, 30, 30); // over the image's right-hand part
+    int moves = 0;
+    image->setOnMouseMove([&] { ++moves; });
+    surface.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));
+    SurfaceRepaints repaints(surface);
+    repaints.settle();
+
+    const struct Step {
+        const char *what;
+        std::function<void()> apply;
+        QRegion repainted;
+    } steps[] = {
+        {"hidden", [&] { image->hide(); }, QRegion(20, 30, 30, 25)},
+        {"shown", [&] { image->show(); }, QRegion(20, 30, 30, 25)},
+        {"moved", [&] { image->setGeometry(QRect(100, 100, 45, 25)); },
+         QRegion(20, 30, 30, 25) + QRect(100, 100, 45, 25)},
+    };
+    for (const Step &step : steps) {
+        step.apply();
+        EXPECT_EQ(repaints.settle(), step.repainted) << step.what;
+        EXPECT_EQ(repaints.shown(), repaints.drawnAfresh()) << step.what;
+    }
+
+    const auto pointAt = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), surface.mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&surface, &move);
+    };
+    pointAt({110, 110});
+    EXPECT_EQ(moves, 1);
+    pointAt({150, 110}); // beside it
+    image->setEnabled(false);
+    pointAt({110, 110});
+    image->setEnabled(true);
+    image->hide();
+    pointAt({110, 110});
+    EXPECT_EQ(moves, 1);
+    image->show();
+    image->setGeometry(QRect(20, 30, 45, 25));
+    pointAt({60, 40}); // a move the control passes on to the surface
+    EXPECT_EQ(moves, 1);
+    pointAt({30, 40});
+    EXPECT_EQ(moves, 2);
 }
 
 TEST_F(Controls, PictureBoxDrawsItsPictureFromTheTopLeftCutAtItsEdges) {

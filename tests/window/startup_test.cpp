@@ -214,11 +214,14 @@ TEST_F(StartedWindow, EveryControlStandsAtItsPlaceInItsStartState) {
         rows.push_back({t.payline[n], {585 + (n - 1) * 1350, 6990, 1335, 600}, true, true});
     const int leftColumn[] = {4, 6, 2, 12, 8, 10, 1, 11, 9, 13, 3, 7, 5};
     const int rightColumn[] = {25, 14, 18, 15, 22, 21, 26, 20, 23, 17, 16, 19, 24};
-    for (int r = 0; r < 13; ++r) {
-        // Once holding their pictures, the markers take the pictures' size, 45 x 25 pixels.
-        rows.push_back({t.lin[leftColumn[r]], {130, 720 + 480 * r, 675, 375}, true, leftColumn[r] == 26});
-        rows.push_back({t.lin[rightColumn[r]], {11150, 720 + 480 * r, 675, 375}, true, rightColumn[r] == 26});
-    }
+    for (int r = 0; r < 13; ++r)
+        for (const auto &[marker, left] : {std::pair{leftColumn[r], 130}, std::pair{rightColumn[r], 11150}}) {
+            SCOPED_TRACE("marker " + std::to_string(marker));
+            // Once holding their pictures, the markers take the pictures' size, 45 x 25 pixels.
+            EXPECT_EQ(t.lin[marker]->geometry(), platform::twipsRect(left, 720 + 480 * r, 675, 375));
+            EXPECT_FALSE(t.lin[marker]->isHidden());
+            EXPECT_EQ(t.lin[marker]->isEnabled(), marker == 26);
+        }
     for (const Row &row : rows) {
         SCOPED_TRACE(row.control->objectName().toStdString());
         const QRect expected =
