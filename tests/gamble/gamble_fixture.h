@@ -47,8 +47,6 @@ protected:
         bet->click();
     }
 
-    // A control, or a box or an image drawn for its window: shown unless hidden itself.
-    template <class Control> bool shown(const Control *control) const { return !control->isHidden(); }
     int leftTwips(const QWidget *widget) const { return widget->x() * 15; }
     int topTwips(const QWidget *widget) const { return widget->y() * 15; }
     static bool samePicture(const QPixmap &a, const QPixmap &b) {

@@ -26,8 +26,6 @@ protected:
     bool showsPicture(int k, int p) {
         return w().lin[k]->picture().toImage() == w().linepics.picture(p).toImage();
     }
-    // A control, or a box or an image drawn for its window: shown unless hidden itself.
-    template <class Control> bool shown(const Control *control) const { return !control->isHidden(); }
     bool segment(int i) { return w().Lineflash[i]->isVisible(); }
     int segmentsShown() {
         int n = 0;

@@ -51,6 +51,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(start()); }
     Tarvos &w() { return *window; }
 
+    // A control, or a box or an image drawn for its window: shown unless hidden itself.
+    template <class Control> bool shown(const Control *control) const { return !control->isHidden(); }
+
     // Shows the window as the active one, where the focus moves on as each focused control is hidden.
     void activate();
     // A real key typed where the player's keys go: to the focused control, or to the window itself.

@@ -36,8 +36,6 @@ protected:
         w().tmrlineflash.start();
     }
 
-    // A control, or a box or an image drawn for its window: shown unless hidden itself.
-    template <class Control> bool shown(const Control *control) const { return !control->isHidden(); }
     bool box(int cell) { return shown(w().flasher[cell]); }
     bool marker(int n) { return shown(w().lin[n]); }
     bool segment(int i) { return w().Lineflash[i]->isVisible(); }
