@@ -8,18 +8,18 @@
 #include <QSessionManager>
 
 #include "assets/assets.h"
-#include "platform/display_connection.h"
 #include "platform/prng.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_lifetime.h"
 #include "platform/qt_messagebox.h"
 #include "platform/qt_screen.h"
-#include "platform/qt_settings.h"
 #include "platform/qt_shell.h"
-#include "platform/qt_sound.h"
 #include "platform/services.h"
+#include "platform/sound/qt_sound.h"
+#include "platform/store/qt_settings.h"
 #include "platform/termination.h"
-#include "platform/xrandr_display.h"
+#include "platform/x11/display_connection.h"
+#include "platform/x11/xrandr_display.h"
 #include "window/tarvos.h"
 
 int main(int argc, char **argv) {

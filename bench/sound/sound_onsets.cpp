@@ -25,7 +25,7 @@
 #include <QtEndian>
 
 #include "common/usage.h"
-#include "platform/wave.h"
+#include "platform/sound/wave.h"
 #include "system_env.h"
 #include "window/sounds.h"
 

@@ -14,7 +14,7 @@
 #include <QString>
 
 #include "common/usage.h"
-#include "platform/qt_settings.h"
+#include "platform/store/qt_settings.h"
 #include "window/profile_store.h"
 
 namespace {

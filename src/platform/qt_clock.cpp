@@ -9,7 +9,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "platform/display_connection.h"
+#include "platform/x11/display_connection.h"
 
 namespace tarvos::platform {
 

@@ -2,7 +2,7 @@
 // against the toolkit itself (a bare application printing the platform it started, or aborting).
 #include <gtest/gtest.h>
 
-#include "platform/display_connection.h"
+#include "platform/x11/display_connection.h"
 
 using tarvos::platform::PlatformAttempt;
 using tarvos::platform::PlatformEnvironment;

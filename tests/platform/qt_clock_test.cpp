@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 
 #include "platform/clock.h"
-#include "platform/display_connection.h"
 #include "platform/qt_clock.h"
+#include "platform/x11/display_connection.h"
 
 using tarvos::platform::QtClock;
 using tarvos::platform::Timer;

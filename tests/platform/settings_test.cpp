@@ -21,8 +21,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "platform/qt_settings.h"
 #include "platform/settings.h"
+#include "platform/store/qt_settings.h"
 
 using namespace std::chrono_literals;
 using tarvos::platform::Flush;

@@ -10,8 +10,8 @@
 #include <QCoreApplication>
 #include <QtEndian>
 
-#include "platform/qt_sound.h"
-#include "platform/wave.h"
+#include "platform/sound/qt_sound.h"
+#include "platform/sound/wave.h"
 #include "support/virtual_clock.h"
 
 using tarvos::platform::kOutputSampleRate;

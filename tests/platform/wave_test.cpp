@@ -5,7 +5,7 @@
 
 #include <QtEndian>
 
-#include "platform/wave.h"
+#include "platform/sound/wave.h"
 
 using tarvos::platform::kOutputSampleRate;
 using tarvos::platform::parseWave;

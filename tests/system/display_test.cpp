@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "platform/xrandr_display.h"
+#include "platform/x11/xrandr_display.h"
 #include "system_env.h"
 
 using tarvos::platform::XrandrDisplayModes;

@@ -16,7 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "platform/qt_settings.h"
+#include "platform/store/qt_settings.h"
 #include "system_env.h"
 
 using tarvos::platform::IniSettingsStore;

@@ -15,8 +15,8 @@
 #include <QTemporaryFile>
 #include <QThread>
 
-#include "platform/qt_settings.h"
-#include "platform/wave.h"
+#include "platform/sound/wave.h"
+#include "platform/store/qt_settings.h"
 #include "system_env.h"
 #include "window/sounds.h"
 

@@ -15,8 +15,8 @@
 #include <QThread>
 #include <QtEndian>
 
-#include "platform/qt_sound.h"
-#include "platform/wave.h"
+#include "platform/sound/qt_sound.h"
+#include "platform/sound/wave.h"
 #include "system_env.h"
 
 using tarvos::platform::QtSoundPlayer;

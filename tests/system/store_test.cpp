@@ -22,7 +22,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "platform/qt_settings.h"
+#include "platform/store/qt_settings.h"
 #include "system_env.h"
 
 using tarvos::platform::IniSettingsStore;

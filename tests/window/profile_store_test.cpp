@@ -168,7 +168,7 @@ TEST(ProfileStore, NamesAreReadAsStoredWhateverTheirLengthOrCharacters) {
 // The store on disk keeps every name exactly, the characters of its own file format included.
 #include <QTemporaryDir>
 
-#include "platform/qt_settings.h"
+#include "platform/store/qt_settings.h"
 
 namespace tarvos {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/display_connection.h"
+#include "platform/x11/display_connection.h"
 
 #include <algorithm>
 #include <sys/socket.h>

@@ -1,7 +1,7 @@
 // The sound output on a PulseAudio server (or PipeWire's PulseAudio service), through libpulse.
 #pragma once
 
-#include "platform/sound_output.h"
+#include "platform/sound/sound_output.h"
 
 namespace tarvos::platform {
 

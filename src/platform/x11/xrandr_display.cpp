@@ -1,4 +1,4 @@
-#include "platform/xrandr_display.h"
+#include "platform/x11/xrandr_display.h"
 
 #include <QGuiApplication>
 

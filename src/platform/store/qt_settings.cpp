@@ -1,4 +1,4 @@
-#include "platform/qt_settings.h"
+#include "platform/store/qt_settings.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,8 +11,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/ini_file_safety.h"
-#include "platform/ini_table.h"
+#include "platform/store/ini_file_safety.h"
+#include "platform/store/ini_table.h"
 
 namespace tarvos::platform {
 

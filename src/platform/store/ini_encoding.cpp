@@ -1,4 +1,4 @@
-#include "platform/ini_encoding.h"
+#include "platform/store/ini_encoding.h"
 
 namespace tarvos::platform::ini {
 

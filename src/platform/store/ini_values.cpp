@@ -1,4 +1,4 @@
-#include "platform/ini_values.h"
+#include "platform/store/ini_values.h"
 
 #include <algorithm>
 

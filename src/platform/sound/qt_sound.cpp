@@ -1,10 +1,10 @@
-#include "platform/qt_sound.h"
+#include "platform/sound/qt_sound.h"
 
 #include <algorithm>
 
-#include "platform/pulse_output.h"
 #include "platform/qt_clock.h"
-#include "platform/wave.h"
+#include "platform/sound/pulse_output.h"
+#include "platform/sound/wave.h"
 
 namespace tarvos::platform {
 

@@ -11,7 +11,7 @@
 #include <QHash>
 #include <QString>
 
-#include "platform/ini_encoding.h"
+#include "platform/store/ini_encoding.h"
 
 namespace tarvos::platform::ini {
 

@@ -1,10 +1,10 @@
-#include "platform/ini_table.h"
+#include "platform/store/ini_table.h"
 
 #include <algorithm>
 #include <map>
 #include <utility>
 
-#include "platform/ini_values.h"
+#include "platform/store/ini_values.h"
 
 namespace tarvos::platform::ini {
 

@@ -6,7 +6,7 @@
 // machine holds up does not leave a gap in it; a new sound is written at the server's read index, where
 // it takes the place of all that the stream held, so it is heard after no more than the sink's own
 // latency, from its first sample.
-#include "platform/pulse_output.h"
+#include "platform/sound/pulse_output.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/wave.h"
+#include "platform/sound/wave.h"
 
 namespace tarvos::platform {
 

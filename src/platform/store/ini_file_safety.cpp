@@ -1,4 +1,4 @@
-#include "platform/ini_file_safety.h"
+#include "platform/store/ini_file_safety.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -11,7 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/sound.h"
-#include "platform/sound_output.h"
+#include "platform/sound/sound_output.h"
 
 namespace tarvos::platform {
 
