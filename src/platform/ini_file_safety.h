@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <functional>
 #include <sys/types.h>
 
 #include <QByteArray>

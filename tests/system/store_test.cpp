@@ -1,8 +1,9 @@
 // The settings store as the real game uses it under Xvfb, with real processes: two copies at once (an
-// idle one, one that only moves to another slot), a hand-made file, UTF-16 without a byte order mark and
-// UTF-16 of an odd length, a file that cannot be read, kills in the middle of the exit save, and exit
-// saves that fail (a lock held by another process, a lock file that cannot be used, a file-size limit,
-// and, as an ordinary user, a write-protected profile and a read-only folder).
+// idle one, one that only moves to another slot), a hand-made file, a file changed from outside while the
+// game runs, UTF-16 without a byte order mark and UTF-16 of an odd length, a file that cannot be read,
+// kills in the middle of the exit save, and exit saves that fail (a lock held by another process, a lock
+// file that cannot be used, a file-size limit, a write-protected profile, and, as an ordinary user, a
+// read-only folder).
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -554,7 +555,7 @@ TEST_F(StoreUnderX, AFailedExitSaveEndsTheGameSoonWithAWordOnStderrAndStatusOne)
 // As an ordinary user (as root, the game runs as the user nobody, uid and gid 65534, which the
 // folder is given to): a profile the user has made read-only, and a folder without write permission.
 // Run by root, the game also keeps a profile whose mode has no write bit, though root may write it.
-TEST_F(StoreUnderX, AsAnOrdinaryUserAWriteProtectedProfileIsNeverReplacedAndTheCloseFails) {
+TEST_F(StoreUnderX, AsAnOrdinaryUserOrRootAWriteProtectedProfileIsNeverReplacedAndTheCloseFails) {
     const QByteArray text = "[player1]\n" + profile("100", "Ann");
     const QString folder = home.filePath("config");
     const QString file = folder + "/tarvos.ini";
