@@ -583,8 +583,10 @@ TEST_F(StoreUnderX, AsAnOrdinaryUserOrRootAWriteProtectedProfileIsNeverReplacedA
         QDir().mkpath(home.filePath("runtime"));
         ::chmod(QFile::encodeName(home.filePath("runtime")).constData(), 0700);
         const uid_t owner = dropRoot ? kNobody : 0;
-        for (const QString &path : {home.path(), home.filePath("runtime"), folder, file})
-            if (root) ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+        if (root) {
+            for (const QString &path : {home.path(), home.filePath("runtime"), folder, file})
+                ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+        }
         QProcess *game = nullptr;
         const QString window = start(
             game,
