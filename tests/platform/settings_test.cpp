@@ -1172,8 +1172,7 @@ TEST_F(IniStore, ALockHeldElsewhereFailsEachSavePointAfterAShortWaitAndTheWholeC
     EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), old + "\n[player1]\nbank=20\n");
 }
 
-// A clock on which every sleep takes longer than asked, as on a busy machine, and whose passes of
-// events take time.
+// A clock on which every sleep takes longer than asked, as on a busy machine.
 struct SlowClock final : tarvos::platform::Clock {
     tarvos::support::VirtualClock time{1000};
     int oversleepMs = 3;
@@ -1200,8 +1199,8 @@ TEST_F(IniStore, TheLockWaitsEndAtTheirBoundsOnTheClockFromTheStartOfASavePointA
     EXPECT_FALSE(store.flush());
     EXPECT_GE(clock.nowMs() - start, 200);
     EXPECT_LE(clock.nowMs() - start, 200 + 2 + clock.oversleepMs);
-    // The close's bound counts from its first save, and what else the close does in between counts
-    // too: its last save waits only for what is left of the 2 s.
+    // The close's bound counts from its first save: a later save of the close, once the bound has
+    // passed, does not wait again.
     start = clock.nowMs();
     EXPECT_FALSE(store.flush(Flush::Close));
     EXPECT_LE(clock.nowMs() - start, 2000 + 2 + clock.oversleepMs);
