@@ -66,12 +66,9 @@ void load(const platform::SettingsStore &store, const QString &slot, Profile &pr
     taken.slot = slot;
 }
 
-void takeDefaults(const platform::SettingsStore &store, const Profile &profile, Taken &taken) {
-    const QString application = QString::fromLatin1(kApplication);
-    const QString sectionName = section(taken.slot);
+void takeAsRead(const Profile &profile, Taken &taken) {
     for (std::size_t i = 0; i < kKeys.size(); ++i)
-        if (store.value(application, sectionName, QString::fromLatin1(kKeys[i].name)).isEmpty())
-            taken.text[i] = storedText(profile, kKeys[i]);
+        taken.text[i] = storedText(profile, kKeys[i]);
 }
 
 void save(platform::SettingsStore &store, const QString &slot, const Profile &profile) {

@@ -69,8 +69,11 @@ struct Taken {
 void save(platform::SettingsStore &store, const QString &slot, const Profile &profile, Taken &taken);
 // Reads the eleven keys of slot's section into profile, and their texts into taken.
 void load(const platform::SettingsStore &store, const QString &slot, Profile &profile, Taken &taken);
-// For each key the store lacks (or holds empty), takes the profile's value now as the default taken.
-void takeDefaults(const platform::SettingsStore &store, const Profile &profile, Taken &taken);
+// Takes the profile's values now as the ones read: the defaults the game took for keys the store
+// lacked, and the values it took in place of stored ones it does not use (a payout or reel speed of
+// 0). None of them is a change of this run, so a save writes them only where the store lacks the key,
+// and a value another copy stores in the meantime stays.
+void takeAsRead(const Profile &profile, Taken &taken);
 // The same without keeping track: every key of a save counts as changed.
 void save(platform::SettingsStore &store, const QString &slot, const Profile &profile);
 void load(const platform::SettingsStore &store, const QString &slot, Profile &profile);

@@ -368,10 +368,11 @@ bool Tarvos::load() {
     // Whatever busy cursor is left from the start goes.
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
-    // Defaults for a new player, and the bet every start begins with.
+    // Defaults for a new player, and the bet every start begins with. What the game takes here is no
+    // change of the player's: a save writes it only where the file lacks the key.
     if (profile.machinepay < 1) profile.machinepay = 5;
     if (profile.reelspeed < 1) profile.reelspeed = 1;
-    profilestore::takeDefaults(services.settings, profile, storedprofile);
+    profilestore::takeAsRead(profile, storedprofile);
     stake.linesplayed = 25;
     stake.betperline = 1;
     // Markers: lit and disabled, grey above the lines played; marker 26 keeps its enabled state.

@@ -22,13 +22,16 @@
 #include <QTemporaryDir>
 
 #include "platform/settings.h"
+#include "platform/store/ini_file_safety.h"
 #include "platform/store/qt_settings.h"
+#include "support/virtual_clock.h"
 
 using namespace std::chrono_literals;
 using tarvos::platform::Flush;
 using tarvos::platform::IniSettingsStore;
 using tarvos::platform::parseInt16;
 using tarvos::platform::parseInt32;
+namespace ini = tarvos::platform::ini;
 
 namespace {
 
@@ -397,18 +400,22 @@ std::unique_ptr<QCoreApplication> eventLoop() {
                                                                           : new QCoreApplication(argc, argv));
 }
 
-// Root reads and writes every file, so these run only as an ordinary user. .ci/run, which runs as root,
-// runs them once more as an unprivileged user with TARVOS_TEST_UNPRIVILEGED set: there they must run.
+// What a file's or a folder's permissions keep the store from. Root reads and writes every file, so
+// a test of what only the permissions refuse runs only as an ordinary user. .ci/run, which runs as
+// root, runs these once more as an unprivileged user with TARVOS_TEST_UNPRIVILEGED set: there they
+// must all run.
 struct IniStorePermissions : IniStore {
     void SetUp() override {
-        if (::geteuid() != 0) return;
-        if (qEnvironmentVariableIsSet("TARVOS_TEST_UNPRIVILEGED"))
+        if (asRoot() && qEnvironmentVariableIsSet("TARVOS_TEST_UNPRIVILEGED"))
             FAIL() << "meant to run as an unprivileged user, but runs as root";
-        GTEST_SKIP() << "root reads and writes every file; .ci/run runs this as an unprivileged user";
     }
+    static bool asRoot() { return ::geteuid() == 0; }
+    static constexpr const char *kRootSkips =
+        "root reads and writes every file; .ci/run runs this as an unprivileged user";
 };
 
 TEST_F(IniStorePermissions, AFileThatCannotBeReadIsNeverWrittenOver) {
+    if (asRoot()) GTEST_SKIP() << kRootSkips;
     const QByteArray others = "[player2]\nbank=5000\n";
     QFile file(dir.filePath("tarvos.ini"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -429,6 +436,7 @@ TEST_F(IniStorePermissions, AFileThatCannotBeReadIsNeverWrittenOver) {
 }
 
 TEST_F(IniStorePermissions, ASaveRefusedByAReadOnlyFolderIsMadeAtTheNextSavePoint) {
+    if (asRoot()) GTEST_SKIP() << kRootSkips;
     const auto app = eventLoop();
     const QString folder = dir.filePath("config");
     ASSERT_TRUE(QDir().mkdir(folder));
@@ -968,6 +976,99 @@ TEST_F(IniStore, ASaveWithNothingToWriteTouchesNoFile) {
     EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), old + "games=1\n");
 }
 
+// What tells whether a save put a new file in place: its inode and its times.
+std::optional<ini::FileStamp> stampAt(const QString &path) {
+    const ini::FileStamp stamp = ini::stampOf(QFile::encodeName(path));
+    return stamp.size < 0 ? std::nullopt : std::optional(stamp);
+}
+
+TEST_F(IniStore, ASaveThatChangesNoByteLeavesTheFileItselfInPlace) {
+    // Set as it stands (a change of this run), held as it was, or both: no byte of the file changes,
+    // so it is not replaced (every replace puts a new inode in place, synced to disk).
+    const QByteArray old = "; kept\n[player1]\nbank = 100\r\ngames=3\n";
+    for (const bool changed : {true, false}) {
+        SCOPED_TRACE(changed ? "set to the value it has" : "held as it was");
+        QTemporaryDir folder;
+        const QString path = folder.filePath("tarvos.ini");
+        ASSERT_TRUE(writeFile(path, old));
+        const auto before = stampAt(path);
+        IniSettingsStore store(folder.path());
+        ASSERT_EQ(store.value("tarvos", "player1", "bank"), "100");
+        if (changed) store.setValue("tarvos", "player1", "bank", "100");
+        store.setValueIfMissing("tarvos", "player1", "games", "3");
+        EXPECT_TRUE(store.flush(Flush::Close));
+        EXPECT_EQ(stampAt(path), before);
+        EXPECT_EQ(readAll(path), old);
+        EXPECT_EQ(namesIn(folder.path()).filter(".tmp-"), QStringList());
+    }
+}
+
+// A change made to the file from outside while the game runs, and what the next save leaves.
+struct LostFromTheFile {
+    const char *name;
+    std::function<bool(const QString &path)> change;
+    const char *after; // the file once saved
+    bool setAside;     // the changed file is kept beside it
+    bool left;         // the changed file lacked nothing and is left in place
+};
+
+// Puts a new file (a new inode) in the place of the old one, as an editor saving it does.
+bool replaceWith(const QString &path, const QByteArray &bytes) {
+    return writeFile(path + ".new", bytes) &&
+           ::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+const LostFromTheFile kLostFromTheFile[] = {
+    {"a key deleted in place",
+     [](const QString &p) { return writeFile(p, "[player1]\ngames=3\n[player2]\nbank=7\n"); },
+     "[player1]\ngames=3\nbank=5180\n[player2]\nbank=7\n", false, false},
+    {"the file removed", [](const QString &p) { return QFile::remove(p); }, "[player1]\nbank=5180\ngames=3\n",
+     false, false},
+    {"the file emptied", [](const QString &p) { return writeFile(p, ""); }, "[player1]\nbank=5180\ngames=3\n",
+     false, false},
+    {"the file replaced by a short one",
+     [](const QString &p) { return replaceWith(p, "[player1]\nbank=5180\n"); },
+     "[player1]\nbank=5180\ngames=3\n", false, false},
+    {"the file replaced by one that cannot be read",
+     [](const QString &p) { return replaceWith(p, QByteArray("[player1]\nbank=\0\n", 17)); },
+     "[player1]\nbank=5180\ngames=3\n", true, false},
+    // Keys changed or added by another copy or by hand stay: only what the file lacks is written.
+    {"another copy's save",
+     [](const QString &p) { return replaceWith(p, "[player1]\nbank=9000\ngames=4\n"); },
+     "[player1]\nbank=9000\ngames=4\n", false, true},
+    {"the file's times changed",
+     [](const QString &p) {
+         return ::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), nullptr, 0) == 0;
+     },
+     "[player1]\nbank=5180\ngames=3\n[player2]\nbank=7\n", false, true},
+};
+
+TEST_F(IniStore, WhatTheFileLostWhileTheGameRanIsWrittenBackAtTheNextSave) {
+    for (const LostFromTheFile &c : kLostFromTheFile) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("tarvos.ini");
+        ASSERT_TRUE(writeFile(path, "[player1]\nbank=5180\ngames=3\n[player2]\nbank=7\n"));
+        IniSettingsStore store(folder.path());
+        // Every save point of the game hands the store every value of its slot.
+        const auto savePoint = [&](Flush when) {
+            store.setValueIfMissing("tarvos", "player1", "bank", "5180");
+            store.setValueIfMissing("tarvos", "player1", "games", "3");
+            return store.flush(when);
+        };
+        ASSERT_TRUE(savePoint(Flush::SavePoint));
+        ASSERT_EQ(namesIn(folder.path()), QStringList({"tarvos.ini"})) << "an unchanged file was touched";
+        ASSERT_TRUE(c.change(path));
+        const auto changed = stampAt(path);
+        EXPECT_TRUE(savePoint(Flush::Close));
+        EXPECT_EQ(readAll(path), c.after);
+        EXPECT_EQ(namesIn(folder.path()).filter(".unreadable-").size(), c.setAside ? 1 : 0);
+        if (c.left) {
+            EXPECT_EQ(stampAt(path), changed) << "a file that lacked nothing was replaced";
+        }
+    }
+}
+
 TEST_F(IniStore, RefreshReadsWhatAnotherCopyStoredAndKeepsWhatThisRunHasNotSaved) {
     ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), "[player1]\nbank=100\n"));
     IniSettingsStore a(dir.path()), b(dir.path());
@@ -1040,33 +1141,88 @@ struct HeldLock {
 TEST_F(IniStore, ALockHeldElsewhereFailsEachSavePointAfterAShortWaitAndTheWholeCloseAfterItsOwn) {
     const QByteArray old = "[player2]\nbank=5000\n";
     ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), old));
-    std::chrono::milliseconds slept{0};
-    IniSettingsStore store(dir.path(), {20ms, 100ms, [&](std::chrono::milliseconds ms) { slept += ms; }});
+    tarvos::support::VirtualClock clock(1000);
+    const auto waited = [&, start = clock.nowMs()] { return clock.nowMs() - start; };
+    IniSettingsStore store(dir.path(), {20ms, 100ms, &clock});
     store.setValue("tarvos", "player1", "bank", "20");
     {
         const HeldLock other(dir.filePath("tarvos.ini"));
         ASSERT_TRUE(other.locked);
         CapturedStderr said;
         EXPECT_FALSE(store.flush());
-        EXPECT_EQ(slept, 20ms);
+        EXPECT_EQ(waited(), 20);
         EXPECT_FALSE(store.flush());
-        EXPECT_EQ(slept, 40ms);
-        // The close's saves wait 100 ms together, then go on.
+        EXPECT_EQ(waited(), 40);
+        // The close's saves wait 100 ms together from its start, then go on.
         EXPECT_FALSE(store.flush(Flush::Close));
-        EXPECT_EQ(slept, 140ms);
+        EXPECT_EQ(waited(), 140);
         // ... a save point within the close among them.
         EXPECT_FALSE(store.flush());
         EXPECT_FALSE(store.flush(Flush::Close));
-        EXPECT_EQ(slept, 140ms);
-        EXPECT_EQ(said.text(), "tarvos: cannot save " + dir.filePath("tarvos.ini").toStdString() +
-                                   ": the file is locked by another program\n");
+        EXPECT_EQ(waited(), 140);
+        const std::string line = "tarvos: cannot save " + dir.filePath("tarvos.ini").toStdString() +
+                                 ": the file is locked by another program\n";
+        EXPECT_EQ(said.text(), line + line) << "once in the run and once in the close";
         EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), old);
         // A key held as it was after a change that could not be saved is still a change.
         store.setValueIfMissing("tarvos", "player1", "bank", "20");
     }
     EXPECT_TRUE(store.flush(Flush::Close));
-    EXPECT_EQ(slept, 140ms);
+    EXPECT_EQ(waited(), 140);
     EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), old + "\n[player1]\nbank=20\n");
+}
+
+// A clock on which every sleep takes longer than asked, as on a busy machine.
+struct SlowClock final : tarvos::platform::Clock {
+    tarvos::support::VirtualClock time{1000};
+    int oversleepMs = 3;
+    std::int64_t nowMs() const override { return time.nowMs(); }
+    void sleep(int ms) override { time.sleep(ms + oversleepMs); }
+    void doEvents() override { time.doEvents(); }
+    void post(std::function<void()> fn) override { time.post(std::move(fn)); }
+    int startTimer(int intervalMs, std::function<void()> tick) override {
+        return time.startTimer(intervalMs, std::move(tick));
+    }
+    void stopTimer(int id) override { time.stopTimer(id); }
+};
+
+TEST_F(IniStore, TheLockWaitsEndAtTheirBoundsOnTheClockFromTheStartOfASavePointAndOfTheClose) {
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), "[player2]\nbank=5000\n"));
+    SlowClock clock;
+    IniSettingsStore store(dir.path(), {200ms, 2000ms, &clock});
+    const HeldLock other(dir.filePath("tarvos.ini"));
+    ASSERT_TRUE(other.locked);
+    const CapturedStderr quiet;
+    // Whatever a sleep takes, a save point ends within one short sleep past its 200 ms.
+    std::int64_t start = clock.nowMs();
+    store.setValue("tarvos", "player1", "bank", "20");
+    EXPECT_FALSE(store.flush());
+    EXPECT_GE(clock.nowMs() - start, 200);
+    EXPECT_LE(clock.nowMs() - start, 200 + 2 + clock.oversleepMs);
+    // The close's bound counts from its first save: a later save of the close, once the bound has
+    // passed, does not wait again.
+    start = clock.nowMs();
+    EXPECT_FALSE(store.flush(Flush::Close));
+    EXPECT_LE(clock.nowMs() - start, 2000 + 2 + clock.oversleepMs);
+    clock.time.sleep(1500);
+    EXPECT_FALSE(store.flush(Flush::Close));
+    EXPECT_LE(clock.nowMs() - start, 1500 + 2000 + 2 + clock.oversleepMs);
+}
+
+TEST_F(IniStore, TheCloseWaitsForTheLockUntilTwoSecondsFromItsStartWithTheTimeBetweenItsSaves) {
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), "[player2]\nbank=5000\n"));
+    tarvos::support::VirtualClock clock(1000);
+    IniSettingsStore store(dir.path(), {200ms, 2000ms, &clock});
+    store.setValue("tarvos", "player1", "bank", "20");
+    const std::int64_t start = clock.nowMs();
+    ASSERT_TRUE(store.flush(Flush::Close)); // the close begins: its first save is made at once
+    const HeldLock other(dir.filePath("tarvos.ini"));
+    ASSERT_TRUE(other.locked);
+    clock.sleep(600); // the rest of the close's steps
+    store.setValue("tarvos", "player1", "bank", "30");
+    const CapturedStderr quiet;
+    EXPECT_FALSE(store.flush(Flush::Close));
+    EXPECT_EQ(clock.nowMs() - start, 2000);
 }
 
 // A way for a save to fail, and the reason it gives (%1: the folder).
@@ -1097,7 +1253,7 @@ const FailedSave kFailedSaves[] = {
      "it would grow past 1064960 bytes, the largest file the game reads"},
 };
 
-TEST_F(IniStore, EachFailedSaveSaysWhyInOneLineOncePerRun) {
+TEST_F(IniStore, EachFailedSaveSaysWhyInOneLineOncePerRunAndOnceMoreInTheClose) {
     for (const FailedSave &kind : kFailedSaves) {
         SCOPED_TRACE(kind.name);
         QTemporaryDir folder;
@@ -1106,12 +1262,19 @@ TEST_F(IniStore, EachFailedSaveSaysWhyInOneLineOncePerRun) {
         (void)store.value("tarvos", "player2", "bank");
         ASSERT_TRUE(kind.make(folder.path()));
         store.setValue("tarvos", "player1", "bank", "20");
-        CapturedStderr said;
+        const std::string line = QString("tarvos: cannot save %1/tarvos.ini: %2\n")
+                                     .arg(folder.path(), QString(kind.reason).replace("%1", folder.path()))
+                                     .toStdString();
+        CapturedStderr run;
+        EXPECT_FALSE(store.flush());
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(run.text(), line);
+        // The close that fails says it, although the run said it before, and only once.
+        CapturedStderr close;
+        EXPECT_FALSE(store.flush(Flush::Close));
         EXPECT_FALSE(store.flush());
         EXPECT_FALSE(store.flush(Flush::Close));
-        EXPECT_EQ(said.text(), QString("tarvos: cannot save %1/tarvos.ini: %2\n")
-                                   .arg(folder.path(), QString(kind.reason).replace("%1", folder.path()))
-                                   .toStdString());
+        EXPECT_EQ(close.text(), line);
     }
 }
 
@@ -1129,6 +1292,7 @@ TEST_F(IniStore, ASaveOnAFullDiskSaysWhy) {
                                ": the new file cannot be written (File too large)\n");
 }
 
+// Also as root, who may write it all the same: its mode says it is read-only.
 TEST_F(IniStorePermissions, AProfileFileMadeReadOnlyIsNeverReplacedAndTheSaveSaysWhy) {
     const QByteArray old = "[player1]\nbank=100\n";
     const QString path = dir.filePath("tarvos.ini");
@@ -1146,6 +1310,7 @@ TEST_F(IniStorePermissions, AProfileFileMadeReadOnlyIsNeverReplacedAndTheSaveSay
 }
 
 TEST_F(IniStorePermissions, ASaveInAReadOnlyFolderSaysWhy) {
+    if (asRoot()) GTEST_SKIP() << kRootSkips;
     const QString folder = dir.filePath("config");
     ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_TRUE(writeFile(folder + "/tarvos.ini", "[player2]\nbank=5000\n"));

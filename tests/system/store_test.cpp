@@ -1,8 +1,9 @@
 // The settings store as the real game uses it under Xvfb, with real processes: two copies at once (an
-// idle one, one that only moves to another slot), a hand-made file, UTF-16 without a byte order mark and
-// UTF-16 of an odd length, a file that cannot be read, kills in the middle of the exit save, and exit
-// saves that fail (a lock held by another process, a lock file that cannot be used, a file-size limit,
-// and, as an ordinary user, a write-protected profile and a read-only folder).
+// idle one, one that only moves to another slot), a hand-made file, a file changed from outside while the
+// game runs, UTF-16 without a byte order mark and UTF-16 of an odd length, a file that cannot be read,
+// kills in the middle of the exit save, and exit saves that fail (a lock held by another process, a lock
+// file that cannot be used, a file-size limit, a write-protected profile, and, as an ordinary user, a
+// read-only folder).
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -243,6 +244,38 @@ TEST_F(StoreUnderX, AnIdleSecondCopyOverwritesNothingTheFirstCopySaved) {
     EXPECT_EQ(stored("player1", "bank"), "160") << config("tarvos.ini").toStdString();
     EXPECT_EQ(stored("player1", "amountinvested"), "160");
     EXPECT_EQ(stored("player1", "currentplayer"), "Ann");
+}
+
+// The profile file changed from outside while an idle game runs: the close (by a termination request)
+// writes back what the file lost, and a profile the file still holds is left as it is.
+TEST_F(StoreUnderX, WhatTheFileLostWhileAnIdleGameRanIsWrittenBackAtTheClose) {
+    const QByteArray text = "[player1]\n" + profile("5180", "Ann");
+    struct Change {
+        const char *name;
+        std::function<void(const QString &file)> change;
+    };
+    const Change changes[] = {
+        {"the bank line deleted",
+         [&](const QString &) { writeConfig("tarvos.ini", QByteArray(text).replace("bank=5180\n", "")); }},
+        {"the file removed", [](const QString &file) { ASSERT_TRUE(QFile::remove(file)); }},
+        {"the file emptied", [&](const QString &) { writeConfig("tarvos.ini", ""); }},
+        {"the file replaced by one that cannot be read",
+         [&](const QString &) { writeConfig("tarvos.ini", QByteArray("[player1]\n\0", 11)); }},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : configNames())
+            QFile::remove(home.filePath("config/" + name));
+        writeConfig("tarvos.ini", text);
+        QProcess *game = nullptr;
+        ASSERT_FALSE(start(game).isEmpty()) << "the game showed no window";
+        c.change(home.filePath("config/tarvos.ini"));
+        game->terminate();
+        EXPECT_TRUE(endsCleanly(game)) << errors(game).toStdString();
+        EXPECT_EQ(stored("player1", "bank"), "5180") << config("tarvos.ini").toStdString();
+        EXPECT_EQ(stored("player1", "currentplayer"), "Ann");
+        EXPECT_EQ(stored("player1", "machinepay"), "5");
+    }
 }
 
 TEST_F(StoreUnderX, ACopyThatOnlyMovesToAnotherSlotLeavesWhatAnotherCopySavedOnItsFirstSlot) {
@@ -521,7 +554,8 @@ TEST_F(StoreUnderX, AFailedExitSaveEndsTheGameSoonWithAWordOnStderrAndStatusOne)
 
 // As an ordinary user (as root, the game runs as the user nobody, uid and gid 65534, which the
 // folder is given to): a profile the user has made read-only, and a folder without write permission.
-TEST_F(StoreUnderX, AsAnOrdinaryUserAWriteProtectedProfileIsNeverReplacedAndTheCloseFails) {
+// Run by root, the game also keeps a profile whose mode has no write bit, though root may write it.
+TEST_F(StoreUnderX, AsAnOrdinaryUserOrRootAWriteProtectedProfileIsNeverReplacedAndTheCloseFails) {
     const QByteArray text = "[player1]\n" + profile("100", "Ann");
     const QString folder = home.filePath("config");
     const QString file = folder + "/tarvos.ini";
@@ -530,9 +564,13 @@ TEST_F(StoreUnderX, AsAnOrdinaryUserAWriteProtectedProfileIsNeverReplacedAndTheC
     struct Protection {
         const char *name;
         mode_t fileMode, folderMode;
+        bool byRoot = false; // the game runs as root
     };
-    for (const Protection &p : {Protection{"a write-protected profile", 0444, 0755},
-                                Protection{"a read-only folder", 0644, 0555}}) {
+    for (const Protection &p :
+         {Protection{"a write-protected profile", 0444, 0755}, Protection{"a read-only folder", 0644, 0555},
+          Protection{"a write-protected profile, the game run by root", 0444, 0755, true}}) {
+        if (p.byRoot && !root) continue;
+        const bool dropRoot = root && !p.byRoot;
         SCOPED_TRACE(p.name);
         ::chmod(QFile::encodeName(folder).constData(), 0755);
         for (const QString &name : configNames())
@@ -544,15 +582,16 @@ TEST_F(StoreUnderX, AsAnOrdinaryUserAWriteProtectedProfileIsNeverReplacedAndTheC
         extra.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
         QDir().mkpath(home.filePath("runtime"));
         ::chmod(QFile::encodeName(home.filePath("runtime")).constData(), 0700);
+        const uid_t owner = dropRoot ? kNobody : 0;
         if (root) {
             for (const QString &path : {home.path(), home.filePath("runtime"), folder, file})
-                ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+                ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
         }
         QProcess *game = nullptr;
         const QString window = start(
             game,
-            [root] {
-                if (root &&
+            [dropRoot] {
+                if (dropRoot &&
                     (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
                     ::_exit(126);
             },

@@ -96,6 +96,28 @@ TEST_F(Startup, OnlyPayoutSettingAndReelSpeedBelowOneGetDefaults) {
     }
 }
 
+TEST_F(Startup, APayoutOrReelSpeedTakenInPlaceOfAStoredOneIsNoChangeAndAnotherCopysChoiceStays) {
+    // The shape a new name on a vacant slot stores.
+    store("machinepay", QStringLiteral("0"));
+    store("reelspeed", QStringLiteral("0"));
+    store("bank", QStringLiteral("100"));
+    ASSERT_TRUE(start());
+    ASSERT_EQ(window->profile.machinepay, 5);
+    ASSERT_EQ(window->profile.reelspeed, 1);
+    // Another copy stores the player's choices; this one saves without a change.
+    store("machinepay", QStringLiteral("3"));
+    store("reelspeed", QStringLiteral("4"));
+    window->saveprofile();
+    EXPECT_EQ(fakes.settings.value(kApp, "player1", "machinepay"), QStringLiteral("3"));
+    EXPECT_EQ(fakes.settings.value(kApp, "player1", "reelspeed"), QStringLiteral("4"));
+    // The keys the store lacked are written with the values the game took.
+    EXPECT_EQ(fakes.settings.writes.size(), 8u);
+    // What the player sets is written.
+    window->profile.reelspeed = 2;
+    window->saveprofile();
+    EXPECT_EQ(fakes.settings.value(kApp, "player1", "reelspeed"), QStringLiteral("2"));
+}
+
 TEST_F(Startup, CaptionAndMetersShowSlotOneAsStored) {
     store("currentplayer", QStringLiteral("mIxEd Ann"));
     store("bank", QStringLiteral("1250"));

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "platform/clock.h"
+
 namespace tarvos::platform::ini {
 
 namespace {
@@ -176,6 +178,13 @@ QString replaceFile(const QByteArray &finalName, const QByteArray &text) {
     return QString();
 }
 
+int writeDenied(const QByteArray &finalName) {
+    if (::faccessat(AT_FDCWD, finalName.constData(), W_OK, AT_EACCESS) != 0) return errno;
+    struct stat info = {};
+    if (::stat(finalName.constData(), &info) != 0) return errno;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? EACCES : 0;
+}
+
 QByteArray finalFileName(const QString &path) {
     QFileInfo target(path);
     for (int depth = 0; target.isSymLink() && depth < 32; ++depth)
@@ -183,7 +192,20 @@ QByteArray finalFileName(const QString &path) {
     return QFile::encodeName(target.absoluteFilePath());
 }
 
-SaveLock::SaveLock(const QByteArray &finalName, std::chrono::milliseconds wait, const Sleep &sleep) {
+std::chrono::milliseconds WaitClock::now() const {
+    if (clock_) return std::chrono::milliseconds(clock_->nowMs());
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void WaitClock::sleep(std::chrono::milliseconds time) const {
+    if (clock_)
+        clock_->sleep(static_cast<int>(time.count()));
+    else
+        std::this_thread::sleep_for(time);
+}
+
+SaveLock::SaveLock(const QByteArray &finalName, std::chrono::milliseconds deadline, const WaitClock &clock) {
     const QByteArray name = finalName + ".lock";
     const QString shown = QFile::decodeName(name);
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -207,7 +229,9 @@ SaveLock::SaveLock(const QByteArray &finalName, std::chrono::milliseconds wait, 
         failure_ = QStringLiteral("its lock file %1 is not a regular file").arg(shown);
         return;
     }
-    // Short sleeps: a save of another copy holds the lock for a few milliseconds.
+    // Short sleeps: a save of another copy holds the lock for a few milliseconds. The wait is told by
+    // the clock, not by adding up the sleeps, each of which may take longer than asked on a busy
+    // machine.
     constexpr std::chrono::milliseconds kStep{2};
     for (;;) {
         if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
@@ -219,16 +243,12 @@ SaveLock::SaveLock(const QByteArray &finalName, std::chrono::milliseconds wait, 
             failure_ = QStringLiteral("its lock file %1 cannot be locked (%2)").arg(shown, errorText(errno));
             return;
         }
-        if (waited_ >= wait) {
+        const std::chrono::milliseconds now = clock.now();
+        if (now >= deadline) {
             failure_ = QStringLiteral("the file is locked by another program");
             return;
         }
-        const auto step = std::min(kStep, wait - waited_);
-        if (sleep)
-            sleep(step);
-        else
-            std::this_thread::sleep_for(step);
-        waited_ += step;
+        clock.sleep(std::min(kStep, deadline - now));
     }
 }
 

@@ -5,11 +5,14 @@
 
 #include <chrono>
 #include <ctime>
-#include <functional>
 #include <sys/types.h>
 
 #include <QByteArray>
 #include <QString>
+
+namespace tarvos::platform {
+class Clock;
+}
 
 namespace tarvos::platform::ini {
 
@@ -51,6 +54,11 @@ void removeLeftovers(const QByteArray &finalName);
 // Returns why the file was left as it was (a plain reason for a message), empty when it was replaced.
 QString replaceFile(const QByteArray &finalName, const QByteArray &text);
 
+// Why the file may not be written over: EACCES where the user has made it read-only (no write
+// permission for this process, or none in its mode at all, which root passes by), another errno where
+// that cannot be told; 0 where it may.
+int writeDenied(const QByteArray &finalName);
+
 // The file a path names: a symbolic link is followed to the file it points at, which a save replaces,
 // so the link stays a link.
 QByteArray finalFileName(const QString &path);
@@ -58,28 +66,36 @@ QByteArray finalFileName(const QString &path);
 // The text of an errno value, for a message.
 QString errorText(int error);
 
+// Time for the waits of a save: milliseconds on a monotonic clock, and sleeps. The given clock's, or
+// with none the steady clock's and real sleeps.
+class WaitClock {
+public:
+    explicit WaitClock(Clock *clock = nullptr) : clock_(clock) {}
+    std::chrono::milliseconds now() const;
+    void sleep(std::chrono::milliseconds time) const;
+
+private:
+    Clock *clock_;
+};
+
 // The exclusive lock of one settings file, held by one save at a time across every copy of the game:
 // a lock on FILE.lock beside it (the file itself is replaced by every save, so it cannot carry the
-// lock). A copy that holds it is waited for at most the given time, in short sleeps; then the save
-// fails and is tried again at the next one.
+// lock). A copy that holds it is waited for in short sleeps until the deadline (on the wait clock);
+// then the save fails and is tried again at the next one.
 class SaveLock {
 public:
-    using Sleep = std::function<void(std::chrono::milliseconds)>;
-    SaveLock(const QByteArray &finalName, std::chrono::milliseconds wait, const Sleep &sleep);
+    SaveLock(const QByteArray &finalName, std::chrono::milliseconds deadline, const WaitClock &clock);
     ~SaveLock();
     SaveLock(const SaveLock &) = delete;
     SaveLock &operator=(const SaveLock &) = delete;
     bool held() const { return held_; }
     // Why the lock is not held (a plain reason for a message); empty when it is.
     const QString &failure() const { return failure_; }
-    // The time slept waiting for it.
-    std::chrono::milliseconds waited() const { return waited_; }
 
 private:
     int fd_ = -1;
     bool held_ = false;
     QString failure_;
-    std::chrono::milliseconds waited_{0};
 };
 
 // A file that cannot be read as profiles is given a name of its own beside it before a new file takes

@@ -102,7 +102,7 @@ std::vector<IniSettingsStore::Section> IniSettingsStore::parse(const QByteArray 
 IniSettingsStore::IniSettingsStore(QString folder) : IniSettingsStore(std::move(folder), LockWaits()) {}
 
 IniSettingsStore::IniSettingsStore(QString folder, LockWaits waits)
-    : folder_(std::move(folder)), waits_(std::move(waits)), closeWaitLeft_(waits_.close) {
+    : folder_(std::move(folder)), waits_(std::move(waits)) {
     if (folder_.isEmpty()) folder_ = userConfigFolder();
 }
 
@@ -183,25 +183,31 @@ void IniSettingsStore::scheduleWrite() {
 }
 
 bool IniSettingsStore::flush(Flush when) {
-    // Once the close has begun, every save draws on what is left of its wait, also a save point that
-    // its pass of events runs.
-    if (when == Flush::Close) closing_ = true;
-    std::chrono::milliseconds waitLeft = waits_.savePoint;
-    if (closing_) waitLeft = when == Flush::Close ? closeWaitLeft_ : std::min(waitLeft, closeWaitLeft_);
-    const std::chrono::milliseconds waitBefore = waitLeft;
+    // The close may wait for the lock until a deadline from its start; once it has begun, every save
+    // waits until that deadline at the latest, also a save point that its pass of events runs. The
+    // waits are measured on the clock, so whatever else the close does in between counts too.
+    const ini::WaitClock clock(waits_.clock);
+    const std::chrono::milliseconds now = clock.now();
+    if (when == Flush::Close && !closing_) {
+        closing_ = true;
+        closeDeadline_ = now + waits_.close;
+        // Whatever this run has said before, the close says why its save failed.
+        reported_.clear();
+    }
+    std::chrono::milliseconds deadline = now + waits_.savePoint;
+    if (closing_) deadline = when == Flush::Close ? closeDeadline_ : std::min(deadline, closeDeadline_);
     bool all = true;
     for (auto &[application, owned] : files_) {
         File &f = *owned;
         // A failure keeps the keys in memory and marked for the next try.
         if (f.pending.empty()) continue;
-        if (save(application, f, waitLeft)) {
+        if (save(application, f, deadline)) {
             f.pending.clear();
             f.set.clear();
         } else {
             all = false;
         }
     }
-    if (closing_) closeWaitLeft_ -= waitBefore - waitLeft;
     return all;
 }
 
@@ -220,16 +226,21 @@ bool IniSettingsStore::failed(const QString &application, const QString &reason)
     return false;
 }
 
-bool IniSettingsStore::save(const QString &application, File &f, std::chrono::milliseconds &waitLeft) {
-    // The keys to write, as far as this run knows the file: a save with none touches no file. Keys
-    // are only ever added to a file, by any copy, so a key the file held is still there.
+bool IniSettingsStore::save(const QString &application, File &f, std::chrono::milliseconds deadline) {
+    // The keys to write, as far as this run knows the file. Every copy of the game only ever adds keys
+    // to a file, so while it is the one this run last read or wrote (which a stat tells without
+    // reading it), a key it held is still there and a save with nothing to write touches no file.
+    // Where it is not, someone may have removed, emptied or replaced it: it is read again under the
+    // lock below, and the keys it lacks are written back.
     const auto toWrite = [&f] {
         std::vector<KeyValue> keys;
         for (const Pending &p : f.pending)
             if (p.changed || !f.stored(p.section, p.key)) keys.push_back({p.section, p.key, p.text});
         return keys;
     };
-    if (toWrite().empty()) return true;
+    if (toWrite().empty() && f.known == Known::Profiles &&
+        ini::stampOf(QFile::encodeName(filePath(application))) == f.stamp)
+        return true;
 
     const QString path = filePath(application);
     // A pipe, a device, a folder or a link loop at the path is never touched, not even by a lock file
@@ -242,8 +253,7 @@ bool IniSettingsStore::save(const QString &application, File &f, std::chrono::mi
                                                   : QStringLiteral("it is not a regular file"));
     if (!QDir().mkpath(folder_)) return failed(application, QStringLiteral("its folder cannot be made"));
     const QByteArray finalName = ini::finalFileName(path);
-    const SaveLock lock(finalName, waitLeft, waits_.sleep);
-    waitLeft -= std::min(waitLeft, lock.waited());
+    const SaveLock lock(finalName, deadline, ini::WaitClock(waits_.clock));
     if (!lock.held()) return failed(application, lock.failure());
     ini::removeLeftovers(finalName);
 
@@ -271,12 +281,17 @@ bool IniSettingsStore::save(const QString &application, File &f, std::chrono::mi
             application,
             QStringLiteral("it would grow past %1 bytes, the largest file the game reads").arg(kMaxFileSize));
     if (f.known == Known::Profiles && text == f.raw) return true;
-    // A file the user has made read-only is left as it is.
-    if (f.known != Known::Missing && ::faccessat(AT_FDCWD, finalName.constData(), W_OK, AT_EACCESS) != 0)
-        return failed(application,
-                      errno == EACCES
-                          ? QStringLiteral("the file is read-only")
-                          : QStringLiteral("the file cannot be written (%1)").arg(ini::errorText(errno)));
+    // A file the user has made read-only is left as it is. Its mode tells it also where the process
+    // may write it all the same (as root, who passes every access check).
+    if (f.known != Known::Missing) {
+        const int denied = ini::writeDenied(finalName);
+        if (denied)
+            return failed(
+                application,
+                denied == EACCES
+                    ? QStringLiteral("the file is read-only")
+                    : QStringLiteral("the file cannot be written (%1)").arg(ini::errorText(denied)));
+    }
     SetAside aside;
     const bool setAsideFirst = f.known == Known::Unreadable;
     if (setAsideFirst) {

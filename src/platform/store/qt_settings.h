@@ -9,7 +9,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +19,7 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/clock.h"
 #include "platform/settings.h"
 
 namespace tarvos::platform {
@@ -34,11 +34,11 @@ public:
     static constexpr qint64 kRoomForGameKeys = 16 * 1024;
     static constexpr qint64 kMaxFileSize = kMaxProfilesSize + kRoomForGameKeys;
 
-    // How long saves wait for a lock that another program holds on a file.
+    // How long saves wait for a lock that another program holds on a file, on a monotonic clock.
     struct LockWaits {
-        std::chrono::milliseconds savePoint{200};             // at each save point
-        std::chrono::milliseconds close{2000};                // over all the saves of the close together
-        std::function<void(std::chrono::milliseconds)> sleep; // one wait; empty for a real sleep
+        std::chrono::milliseconds savePoint{200}; // from the start of each save point
+        std::chrono::milliseconds close{2000};    // from the start of the close, over all its saves
+        Clock *clock = nullptr;                   // tells the time and sleeps; none: the steady clock
     };
 
     // folder: where the files live; empty for the user's config folder.
@@ -58,11 +58,14 @@ public:
     // Like setValue, but written only where the file lacks the key at the save.
     void setValueIfMissing(const QString &application, const QString &section, const QString &key,
                            const QString &text) override;
-    // Saves every file with keys to write. A file that cannot be written whole is left on disk exactly
-    // as it was; the keys stay in memory and are tried again at the next save, and the reason goes to
-    // stderr once per run in one line:  tarvos: cannot save PATH: REASON
+    // Saves every file with keys to write: those this run changed, and those it holds that the file
+    // lacks. Where the file is no longer the one last read or written (by its device, inode, size and
+    // times), it is read again under the lock first, so what it lost is written back. A file that
+    // cannot be written whole is left on disk exactly as it was; the keys stay in memory and are
+    // tried again at the next save, and the reason goes to stderr in one line, once per run and once
+    // more in the close:  tarvos: cannot save PATH: REASON
     // (PATH is the file as filePath() names it, REASON a plain sentence such as "the file is locked by
-    // another program"). A save that has nothing to write touches no file.
+    // another program"). A save that has nothing to write to a file that is as it was touches no file.
     bool flush(Flush when = Flush::SavePoint) override;
     // Reads again every file read before that has changed on disk since (by its inode, size and
     // times); what this run has not saved yet stays.
@@ -88,19 +91,20 @@ private:
     File &file(const QString &application) const;
     void set(const QString &application, const QString &section, const QString &key, const QString &text,
              bool changed);
-    // One save of one file; false when the file on disk is left as it was. waitLeft: how long it may
-    // wait for the lock, less what it waited.
-    bool save(const QString &application, File &f, std::chrono::milliseconds &waitLeft);
-    // Says once per run for each reason why a file could not be saved; returns false.
+    // One save of one file; false when the file on disk is left as it was. deadline: until when it
+    // may wait for the lock, on the wait clock.
+    bool save(const QString &application, File &f, std::chrono::milliseconds deadline);
+    // Says once per run, and once more in the close, each reason why a file could not be saved;
+    // returns false.
     bool failed(const QString &application, const QString &reason);
     void scheduleWrite();
 
     QString folder_;
     LockWaits waits_;
-    std::chrono::milliseconds closeWaitLeft_;
+    std::chrono::milliseconds closeDeadline_{0};             // the end of the close's wait, once closing_
     bool closing_ = false;                                   // a flush of the close has run
     mutable std::map<QString, std::unique_ptr<File>> files_; // read on first use, by application
-    std::set<QString> reported_;                             // the failures said so far
+    std::set<QString> reported_;                             // the failures said so far (in the close)
     QObject context_;                                        // receives the deferred write
     bool writeScheduled_ = false;
 };
