@@ -4,68 +4,90 @@
 #include <map>
 #include <utility>
 
+#include <QHash>
+
 #include "platform/ini_values.h"
 
 namespace tarvos::platform::ini {
+
+namespace {
+
+// The UTF-16 code units of UTF-8 text: one for every character, two for one beyond the BMP (a byte
+// of F0 or more leads its four bytes).
+qsizetype unitsOf(QByteArrayView utf8) {
+    qsizetype units = 0;
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+bool isAscii(QByteArrayView text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
 
 bool Table::read(const QByteArray &raw) {
     *this = Table();
     form = formOf(raw);
     if (!form.readable) return false;
+    raw_ = raw;
+    seed_ = QHashSeed::globalSeed();
     textEnd = raw.size();
-    std::optional<std::size_t> current;
-    const auto breakAt = [&](auto &&unit, qsizetype size, qsizetype start, qsizetype &end, qsizetype &next) {
-        end = start;
-        while (end < size && unit(end) != '\n' && unit(end) != '\r')
-            ++end;
-        next = end < size && unit(end) == '\r' && end + 1 < size && unit(end + 1) == '\n' ? end + 2
-               : end < size                                                               ? end + 1
-                                                                                          : end;
-    };
-    bool firstBreak = true;
-    if (form.encoding == Encoding::Utf8) {
-        const QByteArrayView all(raw);
-        const auto unit = [&](qsizetype i) { return all[i]; };
-        for (qsizetype start = form.bom, end = 0, next = 0; start < all.size(); start = next) {
-            breakAt(unit, all.size(), start, end, next);
-            if (firstBreak && next > end) {
-                lineBreak = all.sliced(end, next - end).toByteArray();
-                firstBreak = false;
-            }
-            line(
-                all.sliced(start, end - start), [start](qsizetype i) { return start + i; }, next, next > end,
-                current);
-        }
-    } else {
-        const QString all = utf16Units(raw, form);
-        if (all.contains(QChar(0))) return false;
+    // The text as UTF-8: the file's own bytes, or those of its UTF-16 code units, each unit one QChar
+    // unchecked so that a lone surrogate stays one unit (written as one replacement character).
+    QByteArray converted;
+    QByteArrayView text = QByteArrayView(raw).sliced(form.bom);
+    const bool utf16 = form.encoding != Encoding::Utf8;
+    if (utf16) {
+        const QString units = utf16Units(raw, form);
+        if (units.contains(QChar(0))) return false;
         // An odd byte at the end (a line break appended by a tool that knows no UTF-16) is no part of
         // the text: it stays the last byte of the file, and new text goes before it, in step with
         // the code units.
-        textEnd = form.bom + 2 * all.size();
-        const auto unit = [&](qsizetype i) { return all[i].unicode(); };
-        const qsizetype bom = form.bom;
-        for (qsizetype start = 0, end = 0, next = 0; start < all.size(); start = next) {
-            breakAt(unit, all.size(), start, end, next);
-            if (firstBreak && next > end) {
-                lineBreak = all.sliced(end, next - end).toUtf8();
-                firstBreak = false;
-            }
-            const QByteArray text = all.sliced(start, end - start).toUtf8();
-            // Each code unit is one QChar, so the characters before a place in the UTF-8 text count
-            // the code units before it.
-            const auto at = [&](qsizetype i) {
-                return bom + 2 * (start + QString::fromUtf8(QByteArrayView(text).first(i)).size());
-            };
-            line(text, at, bom + 2 * next, next > end, current);
+        textEnd = form.bom + 2 * units.size();
+        converted = units.toUtf8();
+        text = converted;
+    }
+    // The names take no more bytes than the text: a name is as long as it stands or shorter.
+    names_.reserve(text.size());
+    std::optional<std::uint32_t> current;
+    bool firstBreak = true;
+    qsizetype unitsBefore = 0; // UTF-16: the code units before the line
+    const qsizetype size = text.size();
+    for (qsizetype start = 0, next = 0; start < size; start = next) {
+        qsizetype end = start;
+        while (end < size && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        next = end < size && text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? end + 2
+               : end < size                                                               ? end + 1
+                                                                                          : end;
+        if (firstBreak && next > end) {
+            lineBreak = text.sliced(end, next - end).toByteArray();
+            firstBreak = false;
+        }
+        const QByteArrayView lineText = text.sliced(start, end - start);
+        if (utf16) {
+            const qsizetype lineUnits = unitsBefore;
+            unitsBefore += unitsOf(text.sliced(start, next - start));
+            line(
+                lineText,
+                [&](qsizetype i) { return form.bom + 2 * (lineUnits + unitsOf(lineText.first(i))); },
+                form.bom + 2 * unitsBefore, next > end, current);
+        } else {
+            const qsizetype at = form.bom + start;
+            line(
+                lineText, [at](qsizetype i) { return at + i; }, form.bom + next, next > end, current);
         }
     }
     return true;
 }
 
-template <class At>
-void Table::line(QByteArrayView text, const At &at, qsizetype next, bool broken,
-                 std::optional<std::size_t> &current) {
+template <class File>
+void Table::line(QByteArrayView text, const File &file, qsizetype next, bool broken,
+                 std::optional<std::uint32_t> &current) {
     endsWithBreak = broken;
     qsizetype first = 0;
     while (first < text.size() && isBlank(text[first]))
@@ -77,42 +99,122 @@ void Table::line(QByteArrayView text, const At &at, qsizetype next, bool broken,
     const QByteArrayView trimmed = text.sliced(first).trimmed();
     if (trimmed.front() == '[') {
         const qsizetype close = trimmed.indexOf(']');
-        const QString name =
-            decodeName(trimmed.sliced(1, close < 0 ? trimmed.size() - 1 : close - 1).trimmed());
-        const auto s = sectionIndex.constFind(name);
-        if (s != sectionIndex.constEnd()) {
-            current = *s;
+        const qsizetype namesBefore = names_.size();
+        const Span name = addName(trimmed.sliced(1, close < 0 ? trimmed.size() - 1 : close - 1).trimmed());
+        grow(sectionIndex_, false);
+        const std::size_t slot = sectionSlot(bytes(name));
+        if (sectionIndex_.cells[slot] != 0) {
+            current = sectionIndex_.cells[slot] - 1;
+            names_.truncate(namesBefore);
         } else {
-            current = sections.size();
-            sectionIndex.insert(name, *current);
-            sections.push_back(Block{name, {}, 0, true});
+            current = std::uint32_t(sections_.size());
+            sectionIndex_.cells[slot] = *current + 1;
+            ++sectionIndex_.used;
+            sections_.push_back(Block{name, 0, true});
         }
     }
     // A line outside any section is ignored (and kept).
     if (!current) return;
-    Block &block = sections[*current];
-    block.end = next;
-    block.ended = broken;
     const qsizetype eq = trimmed.indexOf('=');
-    if (trimmed.front() == '[' || eq <= 0) return; // a line without a key is kept as it stands
-    KeyName name{*current, decodeName(trimmed.first(eq).trimmed())};
-    // A key given twice keeps its first value.
-    if (keyIndex.contains(name)) return;
-    qsizetype from = first + eq + 1;
-    while (from < text.size() && isBlank(text[from]))
-        ++from;
-    const qsizetype to = std::max(from, first + trimmed.size());
-    keyIndex.insert(name, block.entries.size());
-    block.entries.push_back(
-        Entry{std::move(name.key), decodeValue(trimmed.sliced(eq + 1)), at(from), at(to)});
+    if (trimmed.front() != '[' && eq > 0) {
+        const qsizetype namesBefore = names_.size();
+        const Span key = addName(trimmed.first(eq).trimmed());
+        grow(keyIndex_, true);
+        const std::size_t slot = keySlot(*current, bytes(key));
+        // A key given twice keeps its first value.
+        if (keyIndex_.cells[slot] != 0) {
+            names_.truncate(namesBefore);
+        } else {
+            qsizetype from = first + eq + 1;
+            while (from < text.size() && isBlank(text[from]))
+                ++from;
+            const qsizetype to = std::max(from, first + trimmed.size());
+            keyIndex_.cells[slot] = std::uint32_t(entries_.size()) + 1;
+            ++keyIndex_.used;
+            entries_.push_back(Entry{*current, key, std::uint32_t(file(from)), std::uint32_t(file(to))});
+        }
+    }
+    // A line without a key is kept as it stands.
+    Block &block = sections_[*current];
+    block.end = std::uint32_t(next);
+    block.ended = broken;
+}
+
+Table::Span Table::addName(QByteArrayView text) {
+    const auto from = std::uint32_t(names_.size());
+    // Plain ASCII stands as it is; anything else is taken as the text it decodes to, so that two
+    // spellings of one name (or two invalid bytes, each a replacement character) are one name.
+    if (!text.contains('%') && isAscii(text))
+        names_ += text;
+    else
+        names_ += utf8Text(text.contains('%') ? QByteArray::fromPercentEncoding(text.toByteArray())
+                                              : text.toByteArray())
+                      .toUtf8();
+    return {from, std::uint32_t(names_.size()) - from};
+}
+
+std::size_t Table::sectionHash(QByteArrayView name) const {
+    return qHash(name, seed_);
+}
+
+std::size_t Table::keyHash(std::uint32_t section, QByteArrayView key) const {
+    return qHash(key, seed_) ^ (std::size_t(section) * 0x9E3779B97F4A7C15ULL);
+}
+
+std::size_t Table::sectionSlot(QByteArrayView name) const {
+    const std::size_t mask = sectionIndex_.cells.size() - 1;
+    for (std::size_t slot = sectionHash(name) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t place = sectionIndex_.cells[slot];
+        if (place == 0 || bytes(sections_[place - 1].name) == name) return slot;
+    }
+}
+
+std::size_t Table::keySlot(std::uint32_t section, QByteArrayView key) const {
+    const std::size_t mask = keyIndex_.cells.size() - 1;
+    for (std::size_t slot = keyHash(section, key) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t place = keyIndex_.cells[slot];
+        if (place == 0) return slot;
+        const Entry &entry = entries_[place - 1];
+        if (entry.section == section && bytes(entry.key) == key) return slot;
+    }
+}
+
+void Table::grow(Index &index, bool keys) {
+    // At most three quarters full, so that every probe ends at an empty slot soon.
+    if (4 * (index.used + 1) <= 3 * index.cells.size()) return;
+    index.cells.assign(std::max<std::size_t>(16, 2 * index.cells.size()), 0);
+    const std::size_t mask = index.cells.size() - 1;
+    const std::size_t count = keys ? entries_.size() : sections_.size();
+    for (std::size_t place = 0; place < count; ++place) {
+        std::size_t slot = keys ? keyHash(entries_[place].section, bytes(entries_[place].key))
+                                : sectionHash(bytes(sections_[place].name));
+        for (slot &= mask; index.cells[slot] != 0; slot = (slot + 1) & mask) {
+        }
+        index.cells[slot] = std::uint32_t(place) + 1;
+    }
+}
+
+std::optional<std::size_t> Table::section(const QString &name) const {
+    if (sectionIndex_.cells.empty()) return std::nullopt;
+    const std::uint32_t place = sectionIndex_.cells[sectionSlot(name.toUtf8())];
+    if (place == 0) return std::nullopt;
+    return place - 1;
 }
 
 const Table::Entry *Table::find(const QString &section, const QString &key) const {
-    const auto s = sectionIndex.constFind(section);
-    if (s == sectionIndex.constEnd()) return nullptr;
-    const auto k = keyIndex.constFind(KeyName{*s, key});
-    if (k == keyIndex.constEnd()) return nullptr;
-    return &sections[*s].entries[*k];
+    const auto s = this->section(section);
+    if (!s || keyIndex_.cells.empty()) return nullptr;
+    const std::uint32_t place = keyIndex_.cells[keySlot(std::uint32_t(*s), key.toUtf8())];
+    return place == 0 ? nullptr : &entries_[place - 1];
+}
+
+QString Table::value(const Entry &entry) const {
+    const QByteArrayView bytes =
+        QByteArrayView(raw_).sliced(entry.valueFrom, entry.valueTo - entry.valueFrom);
+    if (form.encoding == Encoding::Utf8) return decodeValue(bytes);
+    const QByteArray units = bytes.toByteArray();
+    const Form body{form.encoding, 0, true};
+    return decodeValue(utf16Units(units, body).toUtf8());
 }
 
 namespace {
@@ -139,8 +241,8 @@ QByteArray edited(const QByteArray &raw, const Table &table, const std::vector<K
     QHash<QString, std::size_t> newIndex;
     const QByteArray &lineBreak = table.lineBreak;
     for (const auto &[section, key, value] : keys) {
-        const auto s = table.sectionIndex.constFind(section);
-        if (s == table.sectionIndex.constEnd()) {
+        const auto s = table.section(section);
+        if (!s) {
             auto n = newIndex.constFind(section);
             if (n == newIndex.constEnd()) {
                 n = newIndex.insert(section, newSections.size());
@@ -149,14 +251,14 @@ QByteArray edited(const QByteArray &raw, const Table &table, const std::vector<K
             newSections[*n].second += keyLine(key, value, lineBreak);
         } else if (const auto *entry = table.find(section, key)) {
             // An unchanged value keeps its line as it stands, in whatever form it was written.
-            if (entry->value != value)
+            if (table.value(*entry) != value)
                 edits.push_back({entry->valueFrom, entry->valueTo, false, table.encoded(encodeValue(value))});
         } else {
             added[*s] += keyLine(key, value, lineBreak);
         }
     }
     for (const auto &[s, lines] : added) {
-        const auto &block = table.sections[s];
+        const auto &block = table.sections()[s];
         edits.push_back({block.end, block.end, true, table.encoded(block.ended ? lines : lineBreak + lines)});
     }
     std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) {

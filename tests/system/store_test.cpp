@@ -366,7 +366,7 @@ struct Unreadable {
 
 TEST_F(StoreUnderX, AFileThatCannotBeReadIsKeptBesideTheNewOneThatTheGameSaves) {
     QByteArray oversized = "[player1]\nbank=777\ncurrentplayer=Ann\n";
-    oversized += QByteArray(IniSettingsStore::kMaxFileSize + 1 - oversized.size(), ';');
+    oversized += QByteArray(IniSettingsStore::kMaxReadSize + 1 - oversized.size(), ';');
     for (const Unreadable &kind : {Unreadable{"no section", "hello world\nbank=500\n"},
                                    Unreadable{"over the size bound", oversized}}) {
         SCOPED_TRACE(kind.name);
