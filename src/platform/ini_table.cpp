@@ -51,8 +51,15 @@ bool Table::read(const QByteArray &raw) {
         converted = units.toUtf8();
         text = converted;
     }
-    // The names take no more bytes than the text: a name is as long as it stands or shorter.
+    // The names take no more bytes than the text (a name is as long as it stands or shorter), and no
+    // line holds more than one section or key: room enough for all of them is taken at once, so nothing
+    // is copied as the table grows (and pages never written to cost no memory).
     names_.reserve(text.size());
+    const auto lines =
+        std::size_t(std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r')) +
+        1;
+    sections_.reserve(lines);
+    entries_.reserve(lines);
     std::optional<std::uint32_t> current;
     bool firstBreak = true;
     qsizetype unitsBefore = 0; // UTF-16: the code units before the line
