@@ -26,7 +26,7 @@ constexpr char kUsage[] =
     "usage: tarvos-store-open FOLDER\n"
     "       tarvos-store-open make sections|keys|repeats|profiles FOLDER\n"
     "Reads from FOLDER what a start and an opened options dialog read, and prints player 1's bank;\n"
-    "make writes FOLDER/tarvos.ini of exactly the store's size bound, in one of four shapes.\n";
+    "make writes FOLDER/tarvos.ini of exactly 1 MiB, in one of four shapes.\n";
 
 QByteArray filled(const char *shape) {
     const qint64 size = IniSettingsStore::kMaxProfilesSize;
