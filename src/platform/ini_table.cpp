@@ -38,8 +38,8 @@ bool Table::read(const QByteArray &raw) {
     textEnd = raw.size();
     // The text as UTF-8: the file's own bytes, or those of its UTF-16 code units, each unit one QChar
     // unchecked so that a lone surrogate stays one unit (written as one replacement character).
-    QByteArray converted;
-    QByteArrayView text = QByteArrayView(raw).sliced(form.bom);
+    text_ = raw;
+    qsizetype textStart = form.bom;
     const bool utf16 = form.encoding != Encoding::Utf8;
     if (utf16) {
         const QString units = utf16Units(raw, form);
@@ -48,18 +48,19 @@ bool Table::read(const QByteArray &raw) {
         // the text: it stays the last byte of the file, and new text goes before it, in step with
         // the code units.
         textEnd = form.bom + 2 * units.size();
-        converted = units.toUtf8();
-        text = converted;
+        text_ = units.toUtf8();
+        textStart = 0;
     }
-    // The names take no more bytes than the text (a name is as long as it stands or shorter), and no
-    // line holds more than one section or key: room enough for all of them is taken at once, so nothing
-    // is copied as the table grows (and pages never written to cost no memory).
-    names_.reserve(text.size());
-    const auto lines =
-        std::size_t(std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r')) +
-        1;
-    sections_.reserve(lines);
-    entries_.reserve(lines);
+    const QByteArrayView text = QByteArrayView(text_).sliced(textStart);
+    // No line holds more than one section or key, nor a section without a "[" or a key without a "=":
+    // room enough for all of them is taken at once, so nothing is copied or hashed again as the table
+    // grows (and room never written to costs no memory).
+    const auto count = [&](char c) { return std::size_t(std::count(text.begin(), text.end(), c)); };
+    const std::size_t lines = count('\n') + count('\r') + 1;
+    sections_.reserve(std::min(lines, count('[')));
+    entries_.reserve(std::min(lines, count('=')));
+    reserve(sectionIndex_, sections_.capacity());
+    reserve(keyIndex_, entries_.capacity());
     std::optional<std::uint32_t> current;
     bool firstBreak = true;
     qsizetype unitsBefore = 0; // UTF-16: the code units before the line
@@ -108,7 +109,6 @@ void Table::line(QByteArrayView text, const File &file, qsizetype next, bool bro
         const qsizetype close = trimmed.indexOf(']');
         const qsizetype namesBefore = names_.size();
         const Span name = addName(trimmed.sliced(1, close < 0 ? trimmed.size() - 1 : close - 1).trimmed());
-        grow(sectionIndex_, false);
         const std::size_t slot = sectionSlot(bytes(name));
         if (sectionIndex_.cells[slot] != 0) {
             current = sectionIndex_.cells[slot] - 1;
@@ -126,7 +126,6 @@ void Table::line(QByteArrayView text, const File &file, qsizetype next, bool bro
     if (trimmed.front() != '[' && eq > 0) {
         const qsizetype namesBefore = names_.size();
         const Span key = addName(trimmed.first(eq).trimmed());
-        grow(keyIndex_, true);
         const std::size_t slot = keySlot(*current, bytes(key));
         // A key given twice keeps its first value.
         if (keyIndex_.cells[slot] != 0) {
@@ -148,16 +147,22 @@ void Table::line(QByteArrayView text, const File &file, qsizetype next, bool bro
 }
 
 Table::Span Table::addName(QByteArrayView text) {
-    const auto from = std::uint32_t(names_.size());
-    // Plain ASCII stands as it is; anything else is taken as the text it decodes to, so that two
+    // Plain ASCII stands for itself; anything else is taken as the text it decodes to, so that two
     // spellings of one name (or two invalid bytes, each a replacement character) are one name.
     if (!text.contains('%') && isAscii(text))
-        names_ += text;
-    else
-        names_ += utf8Text(text.contains('%') ? QByteArray::fromPercentEncoding(text.toByteArray())
-                                              : text.toByteArray())
-                      .toUtf8();
-    return {from, std::uint32_t(names_.size()) - from};
+        return {std::uint32_t(text.data() - text_.constData()), std::uint32_t(text.size())};
+    const auto from = std::uint32_t(names_.size());
+    names_ += utf8Text(text.contains('%') ? QByteArray::fromPercentEncoding(text.toByteArray())
+                                          : text.toByteArray())
+                  .toUtf8();
+    return {from | kDecoded, std::uint32_t(names_.size()) - from};
+}
+
+void Table::reserve(Index &index, std::size_t places) {
+    std::size_t cells = 16;
+    while (4 * places > 3 * cells)
+        cells *= 2;
+    index.cells.assign(cells, 0);
 }
 
 std::size_t Table::sectionHash(QByteArrayView name) const {
@@ -183,21 +188,6 @@ std::size_t Table::keySlot(std::uint32_t section, QByteArrayView key) const {
         if (place == 0) return slot;
         const Entry &entry = entries_[place - 1];
         if (entry.section == section && bytes(entry.key) == key) return slot;
-    }
-}
-
-void Table::grow(Index &index, bool keys) {
-    // At most three quarters full, so that every probe ends at an empty slot soon.
-    if (4 * (index.used + 1) <= 3 * index.cells.size()) return;
-    index.cells.assign(std::max<std::size_t>(16, 2 * index.cells.size()), 0);
-    const std::size_t mask = index.cells.size() - 1;
-    const std::size_t count = keys ? entries_.size() : sections_.size();
-    for (std::size_t place = 0; place < count; ++place) {
-        std::size_t slot = keys ? keyHash(entries_[place].section, bytes(entries_[place].key))
-                                : sectionHash(bytes(sections_[place].name));
-        for (slot &= mask; index.cells[slot] != 0; slot = (slot + 1) & mask) {
-        }
-        index.cells[slot] = std::uint32_t(place) + 1;
     }
 }
 

@@ -20,10 +20,11 @@ namespace tarvos::platform::ini {
 // most and is read in one pass; values are decoded from the file's bytes when asked for.
 class Table {
 public:
-    // Some bytes of the names (or, for a value, of the file).
+    // A name's bytes as UTF-8: in the text as it stands, or (kDecoded set in from) decoded in names_.
     struct Span {
         std::uint32_t from = 0, size = 0;
     };
+    static constexpr std::uint32_t kDecoded = 1u << 31;
     struct Entry {
         std::uint32_t section = 0;                // place in sections()
         Span key;                                 // the key's name
@@ -70,9 +71,13 @@ private:
     template <class File>
     void line(QByteArrayView text, const File &file, qsizetype next, bool broken,
               std::optional<std::uint32_t> &current);
-    // Appends a name as read to names_, decoded.
+    // A name as read: where it stands in text_, or, when it is not plain ASCII as it stands, its
+    // decoded form appended to names_.
     Span addName(QByteArrayView text);
-    QByteArrayView bytes(Span span) const { return QByteArrayView(names_).sliced(span.from, span.size); }
+    QByteArrayView bytes(Span span) const {
+        return span.from & kDecoded ? QByteArrayView(names_).sliced(span.from & ~kDecoded, span.size)
+                                    : QByteArrayView(text_).sliced(span.from, span.size);
+    }
     QString name(Span span) const { return utf8Text(bytes(span)); }
     std::size_t sectionHash(QByteArrayView name) const;
     std::size_t keyHash(std::uint32_t section, QByteArrayView key) const;
@@ -80,11 +85,12 @@ private:
     // would go.
     std::size_t sectionSlot(QByteArrayView name) const;
     std::size_t keySlot(std::uint32_t section, QByteArrayView key) const;
-    // Makes room for one more place in an index.
-    void grow(Index &index, bool keys);
+    // Makes an index empty, with room for the given number of places (read() knows how many at most).
+    static void reserve(Index &index, std::size_t places);
 
     QByteArray raw_;   // the file's bytes (shared, not copied)
-    QByteArray names_; // every section and key name, decoded, as UTF-8
+    QByteArray text_;  // its text as UTF-8: raw_ itself, or the UTF-8 form of UTF-16
+    QByteArray names_; // the names that are not plain ASCII as they stand, decoded
     std::vector<Block> sections_;
     std::vector<Entry> entries_;
     Index sectionIndex_, keyIndex_;
