@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <utility>
 
 #include <QHash>
@@ -116,7 +117,6 @@ void Table::line(QByteArrayView text, const File &file, qsizetype next, bool bro
         } else {
             current = std::uint32_t(sections_.size());
             sectionIndex_.cells[slot] = *current + 1;
-            ++sectionIndex_.used;
             sections_.push_back(Block{name, 0, true});
         }
     }
@@ -136,7 +136,6 @@ void Table::line(QByteArrayView text, const File &file, qsizetype next, bool bro
                 ++from;
             const qsizetype to = std::max(from, first + trimmed.size());
             keyIndex_.cells[slot] = std::uint32_t(entries_.size()) + 1;
-            ++keyIndex_.used;
             entries_.push_back(Entry{*current, key, std::uint32_t(file(from)), std::uint32_t(file(to))});
         }
     }
@@ -162,7 +161,9 @@ void Table::reserve(Index &index, std::size_t places) {
     std::size_t cells = 16;
     while (4 * places > 3 * cells)
         cells *= 2;
-    index.cells.assign(cells, 0);
+    index.cells.reset(static_cast<std::uint32_t *>(std::calloc(cells, sizeof(std::uint32_t))));
+    if (!index.cells) throw std::bad_alloc();
+    index.size = cells;
 }
 
 std::size_t Table::sectionHash(QByteArrayView name) const {
@@ -174,7 +175,7 @@ std::size_t Table::keyHash(std::uint32_t section, QByteArrayView key) const {
 }
 
 std::size_t Table::sectionSlot(QByteArrayView name) const {
-    const std::size_t mask = sectionIndex_.cells.size() - 1;
+    const std::size_t mask = sectionIndex_.size - 1;
     for (std::size_t slot = sectionHash(name) & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t place = sectionIndex_.cells[slot];
         if (place == 0 || bytes(sections_[place - 1].name) == name) return slot;
@@ -182,7 +183,7 @@ std::size_t Table::sectionSlot(QByteArrayView name) const {
 }
 
 std::size_t Table::keySlot(std::uint32_t section, QByteArrayView key) const {
-    const std::size_t mask = keyIndex_.cells.size() - 1;
+    const std::size_t mask = keyIndex_.size - 1;
     for (std::size_t slot = keyHash(section, key) & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t place = keyIndex_.cells[slot];
         if (place == 0) return slot;
@@ -192,7 +193,7 @@ std::size_t Table::keySlot(std::uint32_t section, QByteArrayView key) const {
 }
 
 std::optional<std::size_t> Table::section(const QString &name) const {
-    if (sectionIndex_.cells.empty()) return std::nullopt;
+    if (sectionIndex_.empty()) return std::nullopt;
     const std::uint32_t place = sectionIndex_.cells[sectionSlot(name.toUtf8())];
     if (place == 0) return std::nullopt;
     return place - 1;
@@ -200,7 +201,7 @@ std::optional<std::size_t> Table::section(const QString &name) const {
 
 const Table::Entry *Table::find(const QString &section, const QString &key) const {
     const auto s = this->section(section);
-    if (!s || keyIndex_.cells.empty()) return nullptr;
+    if (!s || keyIndex_.empty()) return nullptr;
     const std::uint32_t place = keyIndex_.cells[keySlot(std::uint32_t(*s), key.toUtf8())];
     return place == 0 ? nullptr : &entries_[place - 1];
 }

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -61,11 +63,16 @@ public:
     QByteArray encoded(const QByteArray &utf8) const { return encodedIn(form, utf8); }
 
 private:
-    // Places in sections_ or entries_, open-addressed by the hash of their names; 0 is an empty slot,
-    // else the place + 1.
+    // Places in sections_ or entries_, open-addressed by the hash of their names; 0 is an empty cell,
+    // else the place + 1. The cells come zeroed from calloc, so the pages of a large index that no
+    // name falls in cost no memory.
     struct Index {
-        std::vector<std::uint32_t> cells;
-        std::size_t used = 0;
+        struct Free {
+            void operator()(std::uint32_t *cells) const { std::free(cells); }
+        };
+        std::unique_ptr<std::uint32_t[], Free> cells;
+        std::size_t size = 0; // a power of two, or 0
+        bool empty() const { return size == 0; }
     };
     // One line of the text as UTF-8; file(i) is the place in the file of byte i of the line.
     template <class File>
