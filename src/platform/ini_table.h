@@ -18,8 +18,10 @@
 namespace tarvos::platform::ini {
 
 // A file's text as read: its encoding, its sections and where each value stands in its bytes. The
-// table is flat and holds no text of its own but the names, so it costs a few times the file's size at
-// most and is read in one pass; values are decoded from the file's bytes when asked for.
+// table is flat: it points into the file's bytes (of UTF-16, into their UTF-8 form) and holds only the
+// names that need decoding, so it costs a few times the file's size at most and is read in one pass;
+// values are decoded from the file's bytes when asked for. Places are 32-bit: it is meant for the
+// store's bounded files, a few MiB at most.
 class Table {
 public:
     // A name's bytes as UTF-8: in the text as it stands, or (kDecoded set in from) decoded in names_.

@@ -1195,36 +1195,32 @@ TEST_F(IniStorePermissions, AProfileFileMadeReadOnlyIsNeverReplacedAndTheSaveSay
     EXPECT_EQ(info.st_mode & 07777, 0444u);
 }
 
-TEST_F(IniStorePermissions, ASaveInAReadOnlyFolderSaysWhy) {
-    const QString folder = dir.filePath("config");
-    ASSERT_TRUE(QDir().mkdir(folder));
-    ASSERT_TRUE(writeFile(folder + "/tarvos.ini", "[player2]\nbank=5000\n"));
-    ASSERT_TRUE(writeFile(folder + "/tarvos.ini.lock", ""));
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
-    IniSettingsStore store(folder);
-    store.setValue("tarvos", "player1", "bank", "20");
-    CapturedStderr stderrText;
-    EXPECT_FALSE(store.flush());
-    const std::string said = stderrText.text();
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
-    EXPECT_EQ(said, "tarvos: cannot save " + folder.toStdString() +
-                        "/tarvos.ini: no new file can be made in its folder (Permission denied)\n");
-}
-
-TEST_F(IniStorePermissions, ASaveInAFolderThatMayNotBeSearchedSaysWhy) {
-    const QString folder = dir.filePath("config");
-    ASSERT_TRUE(QDir().mkdir(folder));
-    ASSERT_TRUE(writeFile(folder + "/tarvos.ini", "[player2]\nbank=5000\n"));
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0600), 0);
-    IniSettingsStore store(folder);
-    store.setValue("tarvos", "player1", "bank", "20");
-    CapturedStderr stderrText;
-    EXPECT_FALSE(store.flush());
-    const std::string said = stderrText.text();
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
-    EXPECT_EQ(said, "tarvos: cannot save " + folder.toStdString() +
-                        "/tarvos.ini: the file cannot be reached (Permission denied)\n");
-    EXPECT_EQ(readAll(folder + "/tarvos.ini"), "[player2]\nbank=5000\n");
+TEST_F(IniStorePermissions, ASaveInAFolderThatMayNotBeWrittenOrSearchedSaysWhy) {
+    struct Folder {
+        const char *name;
+        mode_t mode;
+        const char *reason;
+    };
+    for (const Folder &kind :
+         {Folder{"a read-only folder", 0500, "no new file can be made in its folder (Permission denied)"},
+          Folder{"a folder that may not be searched", 0600,
+                 "the file cannot be reached (Permission denied)"}}) {
+        SCOPED_TRACE(kind.name);
+        QTemporaryDir home;
+        const QString folder = home.filePath("config");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_TRUE(writeFile(folder + "/tarvos.ini", "[player2]\nbank=5000\n"));
+        ASSERT_TRUE(writeFile(folder + "/tarvos.ini.lock", ""));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), kind.mode), 0);
+        IniSettingsStore store(folder);
+        store.setValue("tarvos", "player1", "bank", "20");
+        CapturedStderr stderrText;
+        EXPECT_FALSE(store.flush());
+        const std::string said = stderrText.text();
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        EXPECT_EQ(said, "tarvos: cannot save " + folder.toStdString() + "/tarvos.ini: " + kind.reason + "\n");
+        EXPECT_EQ(readAll(folder + "/tarvos.ini"), "[player2]\nbank=5000\n");
+    }
 }
 
 TEST(UserConfigFolder, IsAnAbsoluteXdgConfigHomeElseDotConfigInTheHomeFolder) {
