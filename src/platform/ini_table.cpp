@@ -1,6 +1,7 @@
 #include "platform/ini_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <new>
 #include <utility>
@@ -110,13 +111,13 @@ void Table::line(QByteArrayView text, const File &file, qsizetype next, bool bro
         const qsizetype close = trimmed.indexOf(']');
         const qsizetype namesBefore = names_.size();
         const Span name = addName(trimmed.sliced(1, close < 0 ? trimmed.size() - 1 : close - 1).trimmed());
-        const std::size_t slot = sectionSlot(bytes(name));
-        if (sectionIndex_.cells[slot] != 0) {
-            current = sectionIndex_.cells[slot] - 1;
+        const Slot slot = sectionSlot(bytes(name));
+        if (const std::uint32_t place = sectionIndex_.place(slot)) {
+            current = place - 1;
             names_.truncate(namesBefore);
         } else {
             current = std::uint32_t(sections_.size());
-            sectionIndex_.cells[slot] = *current + 1;
+            sectionIndex_.put(slot, *current);
             sections_.push_back(Block{name, 0, true});
         }
     }
@@ -126,16 +127,16 @@ void Table::line(QByteArrayView text, const File &file, qsizetype next, bool bro
     if (trimmed.front() != '[' && eq > 0) {
         const qsizetype namesBefore = names_.size();
         const Span key = addName(trimmed.first(eq).trimmed());
-        const std::size_t slot = keySlot(*current, bytes(key));
+        const Slot slot = keySlot(*current, bytes(key));
         // A key given twice keeps its first value.
-        if (keyIndex_.cells[slot] != 0) {
+        if (keyIndex_.place(slot) != 0) {
             names_.truncate(namesBefore);
         } else {
             qsizetype from = first + eq + 1;
             while (from < text.size() && isBlank(text[from]))
                 ++from;
             const qsizetype to = std::max(from, first + trimmed.size());
-            keyIndex_.cells[slot] = std::uint32_t(entries_.size()) + 1;
+            keyIndex_.put(slot, std::uint32_t(entries_.size()));
             entries_.push_back(Entry{*current, key, std::uint32_t(file(from)), std::uint32_t(file(to))});
         }
     }
@@ -164,6 +165,10 @@ void Table::reserve(Index &index, std::size_t places) {
     index.cells.reset(static_cast<std::uint32_t *>(std::calloc(cells, sizeof(std::uint32_t))));
     if (!index.cells) throw std::bad_alloc();
     index.size = cells;
+    // The bits of a cell that the places do not need hold bits of the name's hash, so a probe passes
+    // most cells of other names without looking at their names.
+    const int bits = std::bit_width(places + 1);
+    index.placeMask = bits >= 32 ? ~std::uint32_t(0) : (std::uint32_t(1) << bits) - 1;
 }
 
 std::size_t Table::sectionHash(QByteArrayView name) const {
@@ -174,27 +179,33 @@ std::size_t Table::keyHash(std::uint32_t section, QByteArrayView key) const {
     return qHash(key, seed_) ^ (std::size_t(section) * 0x9E3779B97F4A7C15ULL);
 }
 
-std::size_t Table::sectionSlot(QByteArrayView name) const {
-    const std::size_t mask = sectionIndex_.size - 1;
-    for (std::size_t slot = sectionHash(name) & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t place = sectionIndex_.cells[slot];
-        if (place == 0 || bytes(sections_[place - 1].name) == name) return slot;
+Table::Slot Table::sectionSlot(QByteArrayView name) const {
+    const std::size_t hash = sectionHash(name), mask = sectionIndex_.size - 1;
+    const std::uint32_t tag = sectionIndex_.tagOf(hash);
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint32_t cell = sectionIndex_.cells[at];
+        if (cell == 0) return {at, tag};
+        if ((cell & ~sectionIndex_.placeMask) == tag &&
+            bytes(sections_[(cell & sectionIndex_.placeMask) - 1].name) == name)
+            return {at, tag};
     }
 }
 
-std::size_t Table::keySlot(std::uint32_t section, QByteArrayView key) const {
-    const std::size_t mask = keyIndex_.size - 1;
-    for (std::size_t slot = keyHash(section, key) & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t place = keyIndex_.cells[slot];
-        if (place == 0) return slot;
-        const Entry &entry = entries_[place - 1];
-        if (entry.section == section && bytes(entry.key) == key) return slot;
+Table::Slot Table::keySlot(std::uint32_t section, QByteArrayView key) const {
+    const std::size_t hash = keyHash(section, key), mask = keyIndex_.size - 1;
+    const std::uint32_t tag = keyIndex_.tagOf(hash);
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint32_t cell = keyIndex_.cells[at];
+        if (cell == 0) return {at, tag};
+        if ((cell & ~keyIndex_.placeMask) != tag) continue;
+        const Entry &entry = entries_[(cell & keyIndex_.placeMask) - 1];
+        if (entry.section == section && bytes(entry.key) == key) return {at, tag};
     }
 }
 
 std::optional<std::size_t> Table::section(const QString &name) const {
     if (sectionIndex_.empty()) return std::nullopt;
-    const std::uint32_t place = sectionIndex_.cells[sectionSlot(name.toUtf8())];
+    const std::uint32_t place = sectionIndex_.place(sectionSlot(name.toUtf8()));
     if (place == 0) return std::nullopt;
     return place - 1;
 }
@@ -202,7 +213,7 @@ std::optional<std::size_t> Table::section(const QString &name) const {
 const Table::Entry *Table::find(const QString &section, const QString &key) const {
     const auto s = this->section(section);
     if (!s || keyIndex_.empty()) return nullptr;
-    const std::uint32_t place = keyIndex_.cells[keySlot(std::uint32_t(*s), key.toUtf8())];
+    const std::uint32_t place = keyIndex_.place(keySlot(std::uint32_t(*s), key.toUtf8()));
     return place == 0 ? nullptr : &entries_[place - 1];
 }
 

@@ -65,16 +65,27 @@ public:
     QByteArray encoded(const QByteArray &utf8) const { return encodedIn(form, utf8); }
 
 private:
-    // Places in sections_ or entries_, open-addressed by the hash of their names; 0 is an empty cell,
-    // else the place + 1. The cells come zeroed from calloc, so the pages of a large index that no
-    // name falls in cost no memory.
+    // Where a name stands in an index, or would go, and the bits of its hash that its cell holds.
+    struct Slot {
+        std::size_t at = 0;
+        std::uint32_t tag = 0;
+    };
+    // Places in sections_ or entries_, open-addressed by the hash of their names; a cell is 0 when
+    // empty, else the place + 1 in the bits of placeMask and bits of the name's hash in the others.
+    // The cells come zeroed from calloc, so the pages of a large index that no name falls in cost no
+    // memory.
     struct Index {
         struct Free {
             void operator()(std::uint32_t *cells) const { std::free(cells); }
         };
         std::unique_ptr<std::uint32_t[], Free> cells;
         std::size_t size = 0; // a power of two, or 0
+        std::uint32_t placeMask = ~std::uint32_t(0);
         bool empty() const { return size == 0; }
+        std::uint32_t tagOf(std::size_t hash) const { return std::uint32_t(hash >> 32) & ~placeMask; }
+        // The place + 1 in a slot; 0 when it is empty.
+        std::uint32_t place(Slot slot) const { return cells[slot.at] & placeMask; }
+        void put(Slot slot, std::uint32_t place) { cells[slot.at] = slot.tag | (place + 1); }
     };
     // One line of the text as UTF-8; file(i) is the place in the file of byte i of the line.
     template <class File>
@@ -90,10 +101,10 @@ private:
     QString name(Span span) const { return utf8Text(bytes(span)); }
     std::size_t sectionHash(QByteArrayView name) const;
     std::size_t keyHash(std::uint32_t section, QByteArrayView key) const;
-    // The slot of the section or key with the given name: where it stands, or the empty slot where it
+    // The slot of the section or key with the given name: where it stands, or the empty cell where it
     // would go.
-    std::size_t sectionSlot(QByteArrayView name) const;
-    std::size_t keySlot(std::uint32_t section, QByteArrayView key) const;
+    Slot sectionSlot(QByteArrayView name) const;
+    Slot keySlot(std::uint32_t section, QByteArrayView key) const;
     // Makes an index empty, with room for the given number of places (read() knows how many at most).
     static void reserve(Index &index, std::size_t places);
 
