@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "common/usage.h"
+#include "platform/store/ini_table.h"
 #include "platform/store/qt_settings.h"
 #include "window/profile_store.h"
 
@@ -25,7 +26,7 @@ constexpr char kUsage[] =
     "usage: tarvos-store-open FOLDER\n"
     "       tarvos-store-open make sections|keys|repeats|profiles FOLDER\n"
     "Reads from FOLDER what a start and an opened options dialog read, and prints player 1's bank;\n"
-    "make writes FOLDER/tarvos.ini of exactly the store's size bound, in one of four shapes.\n";
+    "make writes FOLDER/tarvos.ini of exactly 1 MiB, in one of four shapes.\n";
 
 QByteArray filled(const char *shape) {
     const qint64 size = IniSettingsStore::kMaxProfilesSize;
@@ -51,14 +52,13 @@ QByteArray filled(const char *shape) {
         tarvos::Profile profile;
         profile.bank = 1000;
         profile.currentplayer = QStringLiteral("PLAYER");
-        std::vector<IniSettingsStore::Section> sections;
+        std::vector<tarvos::platform::ini::KeyValue> keys;
         for (int slot = 1; slot <= 6; ++slot) {
-            IniSettingsStore::Section section{tarvos::profilestore::section(QString::number(slot)), {}};
-            for (const auto &entry : tarvos::profilestore::toStoredText(profile))
-                section.entries.push_back(entry);
-            sections.push_back(section);
+            const QString section = tarvos::profilestore::section(QString::number(slot));
+            for (const auto &[key, value] : tarvos::profilestore::toStoredText(profile))
+                keys.push_back({section, key, value});
         }
-        text = IniSettingsStore::serialize(sections);
+        text = tarvos::platform::ini::edited({}, {}, keys);
     } else {
         return {};
     }

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "platform/settings.h"
 #include "platform/store/ini_file_safety.h"
 #include "platform/store/qt_settings.h"
+#include "support/ini_text.h"
 #include "support/virtual_clock.h"
 
 using namespace std::chrono_literals;
@@ -31,6 +33,8 @@ using tarvos::platform::Flush;
 using tarvos::platform::IniSettingsStore;
 using tarvos::platform::parseInt16;
 using tarvos::platform::parseInt32;
+using tarvos::support::IniSection;
+using tarvos::support::iniText;
 namespace ini = tarvos::platform::ini;
 
 namespace {
@@ -97,6 +101,8 @@ TEST_F(IniStore, ValuesSurviveAFreshStoreOnTheSameFolder) {
         QStringLiteral("@Variant(x)"),
         QStringLiteral("Bj\u00f6rk \u00e9t\u00e9 \u4e2d"),
         QString(200, QLatin1Char('x')),
+        QStringLiteral("\ufeffAnn"), // a zero width no-break space first, not a byte order mark
+        QStringLiteral("\ufeff"),
     };
     {
         IniSettingsStore store(dir.path());
@@ -114,10 +120,10 @@ TEST_F(IniStore, ValuesSurviveAFreshStoreOnTheSameFolder) {
 }
 
 TEST_F(IniStore, SectionAndKeyNamesWithIniSyntaxStayApart) {
-    const QString names[] = {QStringLiteral("a=b"),         QStringLiteral("[x]"),
-                             QStringLiteral("two\nlines"),  QStringLiteral("slash/inside"),
-                             QStringLiteral("back\\slash"), QStringLiteral("per%cent"),
-                             QStringLiteral("General"),     QString(200, QLatin1Char('k'))};
+    const QString names[] = {
+        QStringLiteral("a=b"),          QStringLiteral("[x]"),          QStringLiteral("two\nlines"),
+        QStringLiteral("slash/inside"), QStringLiteral("back\\slash"),  QStringLiteral("per%cent"),
+        QStringLiteral("General"),      QString(200, QLatin1Char('k')), QStringLiteral("\ufeffname")};
     {
         IniSettingsStore store(dir.path());
         for (const QString &section : names)
@@ -341,7 +347,7 @@ TEST_F(IniStore, APipeADeviceAFolderOrALinkLoopReadsAsNothingStoredAndIsNeverTou
 }
 
 TEST_F(IniStore, AFileOfExactlyTheSizeBoundIsRead) {
-    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), paddedProfiles(IniSettingsStore::kMaxFileSize)));
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), paddedProfiles(IniSettingsStore::kMaxReadSize)));
     EXPECT_EQ(IniSettingsStore(dir.path()).value("tarvos", "player2", "bank"), "5000");
 }
 
@@ -351,7 +357,7 @@ TEST_F(IniStore, AStoreThatWouldGrowPastTheSizeBoundKeepsTheOldFile) {
     ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), old));
     {
         IniSettingsStore store(dir.path());
-        store.setValue("tarvos", "player1", "currentplayer", QString(IniSettingsStore::kMaxFileSize, 'B'));
+        store.setValue("tarvos", "player1", "currentplayer", QString(IniSettingsStore::kMaxReadSize, 'B'));
     }
     QFile file(dir.filePath("tarvos.ini"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -614,6 +620,33 @@ TEST_F(IniStore, ANewKeyGoesAtTheEndOfItsSectionAndANewSectionAtTheEndOfTheFile)
     }
 }
 
+TEST_F(IniStore, AFileOfManySectionsAndKeysFindsEachFirstValue) {
+    // Enough names that the table's indexes grow many times, sections given twice among them.
+    QByteArray text;
+    for (int s = 0; s < 3000; ++s) {
+        text += "[s" + QByteArray::number(s % 2000) + "]\n";
+        for (int k = 0; k < 3; ++k)
+            text += "k" + QByteArray::number(k) + "=" + QByteArray::number(s * 10 + k) + "\n";
+    }
+    text += "[s7]\nlast=1\n";
+    ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), text));
+    IniSettingsStore store(dir.path());
+    for (int s = 0; s < 2000; ++s)
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(store.value("tarvos", QString("s%1").arg(s), QString("k%1").arg(k)),
+                      QString::number(s * 10 + k))
+                << s << " " << k;
+    EXPECT_EQ(store.value("tarvos", "s7", "last"), "1");
+    EXPECT_TRUE(store.value("tarvos", "s2000", "k0").isEmpty());
+    EXPECT_TRUE(store.value("tarvos", "s7", "k3").isEmpty());
+    // A new key goes after the section's last line in the file.
+    store.setValue("tarvos", "s1999", "new", "2");
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readAll(dir.filePath("tarvos.ini")),
+              QByteArray(text).replace("[s1999]\nk0=19990\nk1=19991\nk2=19992\n",
+                                       "[s1999]\nk0=19990\nk1=19991\nk2=19992\nnew=2\n"));
+}
+
 TEST_F(IniStore, AKeySetAtTheVeryEndOfAFileIsReplacedBeforeTheNewKeyAfterIt) {
     // An empty value at the end: its replacement and the new key's line start at the same byte.
     for (const QByteArray &before : {QByteArray("[a]\nx=1"), QByteArray("[a]\nx=")}) {
@@ -661,10 +694,14 @@ TEST_F(IniStore, ABackslashEscapesOnlyInsideQuotesOrAsAnEarlierVersionWroteIt) {
 }
 
 TEST_F(IniStore, AUtf16FileIsWrittenBackInItsOwnFormChangingOnlyTheKeysSet) {
+    // A character beyond the BMP (two code units) before a value that is replaced, and a new value that
+    // begins with U+FEFF.
     const QString before =
-        QStringLiteral("[player1]\r\nbank=33\r\n\r\n[player2]\r\ncurrentplayer=Bj\u00f6rk\r\n");
+        QStringLiteral("[player1]\r\nbank=33\r\n\r\n[player2]\r\ncurrentplayer=Bj\u00f6rk\r\n"
+                       "\U0001F600=\U0001F600 old\r\nnote=x\r\n");
     const QString after = QStringLiteral("[player1]\r\nbank=34\r\n\r\n[player2]\r\ncurrentplayer="
-                                         "Bj\u00f6rk\r\ngames=1\r\n\r\n[player3]\r\nbank=7\r\n");
+                                         "Bj\u00f6rk\r\n\U0001F600=new\r\nnote=\ufeffAnn\r\ngames=1\r\n\r\n"
+                                         "[player3]\r\nbank=7\r\n");
     for (const bool bigEndian : {false, true})
         for (const bool mark : {true, false}) {
             SCOPED_TRACE(std::string(bigEndian ? "big" : "little") +
@@ -675,10 +712,16 @@ TEST_F(IniStore, AUtf16FileIsWrittenBackInItsOwnFormChangingOnlyTheKeysSet) {
                 IniSettingsStore store(folder.path());
                 store.setValue("tarvos", "player1", "bank", "34");
                 store.setValue("tarvos", "player2", "currentplayer", QStringLiteral("Bj\u00f6rk"));
+                EXPECT_EQ(store.value("tarvos", "player2", QStringLiteral("\U0001F600")),
+                          QStringLiteral("\U0001F600 old"));
+                store.setValue("tarvos", "player2", QStringLiteral("\U0001F600"), "new");
+                store.setValue("tarvos", "player2", "note", QStringLiteral("\ufeffAnn"));
                 store.setValue("tarvos", "player2", "games", "1");
                 store.setValue("tarvos", "player3", "bank", "7");
             }
             EXPECT_EQ(readAll(folder.filePath("tarvos.ini")), utf16(after, bigEndian, mark));
+            EXPECT_EQ(IniSettingsStore(folder.path()).value("tarvos", "player2", "note"),
+                      QStringLiteral("\ufeffAnn"));
         }
 }
 
@@ -689,7 +732,7 @@ struct UnusableFile {
 };
 
 const UnusableFile kUnusableFiles[] = {
-    {"a file one byte over the size bound", paddedProfiles(IniSettingsStore::kMaxFileSize + 1)},
+    {"a file one byte over the size bound", paddedProfiles(IniSettingsStore::kMaxReadSize + 1)},
     {"a text with no section", "bank=5000\nThese are my players:\n Ann 500\n"},
     {"a file of nothing but comments", "; [player1]\n"},
     {"UTF-8 with a NUL byte", QByteArray("[player2]\nbank=5000\n\0\n", 22)},
@@ -829,12 +872,12 @@ struct FullDisk : ::testing::Test {
     const QByteArray oldNotice = "[notice]\nautoplay=0\n";
 
     void writeOldFiles() {
-        std::vector<IniSettingsStore::Section> sections;
+        std::vector<IniSection> sections;
         for (int slot = 1; slot <= 6; ++slot)
             sections.push_back(
                 {QString("player%1").arg(slot),
                  {{"bank", QString::number(1000 * slot)}, {"currentplayer", QString("P%1").arg(slot)}}});
-        oldProfiles = IniSettingsStore::serialize(sections);
+        oldProfiles = iniText(sections);
         ASSERT_TRUE(writeFile(folder + "/tarvos.ini", oldProfiles));
         ASSERT_TRUE(writeFile(folder + "/kestrun.ini", oldNotice));
     }
@@ -1086,31 +1129,37 @@ TEST_F(IniStore, AStrayByteAfterUtf16TextStaysLastAndTheFileDoesNotGrowFromSaveT
     // A line break appended by a tool that knows no UTF-16, after the text.
     const QString before = QStringLiteral("[player1]\r\nbank=33\r\n");
     const QString after = QStringLiteral("[player1]\r\nbank=34\r\ngames=1\r\n\r\n[player3]\r\nbank=7\r\n");
-    for (const bool bigEndian : {false, true}) {
-        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
-        QTemporaryDir folder;
-        ASSERT_TRUE(writeFile(folder.filePath("tarvos.ini"), utf16(before, bigEndian) + '\n'));
-        for (int save = 0; save < 2; ++save) {
-            IniSettingsStore store(folder.path());
-            store.setValue("tarvos", "player1", "bank", "34");
-            store.setValue("tarvos", "player1", "games", "1");
-            store.setValue("tarvos", "player3", "bank", "7");
-            ASSERT_TRUE(store.flush());
-            EXPECT_EQ(readAll(folder.filePath("tarvos.ini")), utf16(after, bigEndian) + '\n') << save;
+    for (const bool bigEndian : {false, true})
+        for (const bool mark : {true, false}) {
+            SCOPED_TRACE(std::string(bigEndian ? "big" : "little") +
+                         (mark ? "-endian with" : "-endian without") + " a byte order mark");
+            QTemporaryDir folder;
+            ASSERT_TRUE(writeFile(folder.filePath("tarvos.ini"), utf16(before, bigEndian, mark) + '\n'));
+            EXPECT_EQ(IniSettingsStore(folder.path()).value("tarvos", "player1", "bank"), "33");
+            for (int save = 0; save < 2; ++save) {
+                IniSettingsStore store(folder.path());
+                store.setValue("tarvos", "player1", "bank", "34");
+                store.setValue("tarvos", "player1", "games", "1");
+                store.setValue("tarvos", "player3", "bank", "7");
+                ASSERT_TRUE(store.flush());
+                EXPECT_EQ(readAll(folder.filePath("tarvos.ini")), utf16(after, bigEndian, mark) + '\n')
+                    << save;
+            }
+            IniSettingsStore reread(folder.path());
+            EXPECT_EQ(reread.value("tarvos", "player1", "games"), "1");
+            EXPECT_EQ(reread.value("tarvos", "player3", "bank"), "7");
+            EXPECT_EQ(namesIn(folder.path()).filter(".unreadable-"), QStringList());
         }
-        IniSettingsStore reread(folder.path());
-        EXPECT_EQ(reread.value("tarvos", "player1", "games"), "1");
-        EXPECT_EQ(reread.value("tarvos", "player3", "bank"), "7");
-    }
 }
 
 TEST_F(IniStore, AFileOfProfilesOfTheSizeBoundTakesEveryKeyTheGameWritesAtItsLongest) {
     // Six profiles with every number at its widest and a name of twelve control characters (four bytes
-    // each once escaped), in UTF-16, added to a file of the size bound that holds none of them.
+    // each once escaped), in UTF-16, added to a file of exactly the size bound that holds none of them;
+    // the file it grows to is read again.
     const QString name(12, QChar(1));
-    const QString padding = QString(IniSettingsStore::kMaxProfilesSize / 2 - 20, u'x');
+    const QString padding = QString((IniSettingsStore::kMaxFileSize - 2) / 2 - 12, u'x');
     ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), utf16("[other]\r\n;" + padding + "\r\n", false)));
-    ASSERT_LE(QFileInfo(dir.filePath("tarvos.ini")).size(), IniSettingsStore::kMaxProfilesSize);
+    ASSERT_EQ(QFileInfo(dir.filePath("tarvos.ini")).size(), IniSettingsStore::kMaxFileSize);
     const QStringList keys = {"howmanyspins", "soundonoff",     "machinepay",   "winroll",
                               "reelspeed",    "amountinvested", "wager",        "total",
                               "bank",         "games",          "currentplayer"};
@@ -1248,9 +1297,9 @@ const FailedSave kFailedSaves[] = {
      "it is not a regular file"},
     {"a file that would grow past the size bound",
      [](const QString &f) {
-         return writeFile(f + "/tarvos.ini", paddedProfiles(IniSettingsStore::kMaxFileSize - 4));
+         return writeFile(f + "/tarvos.ini", paddedProfiles(IniSettingsStore::kMaxReadSize - 4));
      },
-     "it would grow past 1064960 bytes, the largest file the game reads"},
+     "it would grow past 1081344 bytes, the largest file the game reads"},
 };
 
 TEST_F(IniStore, EachFailedSaveSaysWhyInOneLineOncePerRunAndOnceMoreInTheClose) {
@@ -1266,6 +1315,7 @@ TEST_F(IniStore, EachFailedSaveSaysWhyInOneLineOncePerRunAndOnceMoreInTheClose) 
                                      .arg(folder.path(), QString(kind.reason).replace("%1", folder.path()))
                                      .toStdString();
         CapturedStderr run;
+        errno = ELOOP; // left by an earlier call: the reason is the save's own
         EXPECT_FALSE(store.flush());
         EXPECT_FALSE(store.flush());
         EXPECT_EQ(run.text(), line);
@@ -1309,21 +1359,33 @@ TEST_F(IniStorePermissions, AProfileFileMadeReadOnlyIsNeverReplacedAndTheSaveSay
     EXPECT_EQ(info.st_mode & 07777, 0444u);
 }
 
-TEST_F(IniStorePermissions, ASaveInAReadOnlyFolderSaysWhy) {
+TEST_F(IniStorePermissions, ASaveInAFolderThatMayNotBeWrittenOrSearchedSaysWhy) {
     if (asRoot()) GTEST_SKIP() << kRootSkips;
-    const QString folder = dir.filePath("config");
-    ASSERT_TRUE(QDir().mkdir(folder));
-    ASSERT_TRUE(writeFile(folder + "/tarvos.ini", "[player2]\nbank=5000\n"));
-    ASSERT_TRUE(writeFile(folder + "/tarvos.ini.lock", ""));
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
-    IniSettingsStore store(folder);
-    store.setValue("tarvos", "player1", "bank", "20");
-    CapturedStderr stderrText;
-    EXPECT_FALSE(store.flush());
-    const std::string said = stderrText.text();
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
-    EXPECT_EQ(said, "tarvos: cannot save " + folder.toStdString() +
-                        "/tarvos.ini: no new file can be made in its folder (Permission denied)\n");
+    struct Folder {
+        const char *name;
+        mode_t mode;
+        const char *reason;
+    };
+    for (const Folder &kind :
+         {Folder{"a read-only folder", 0500, "no new file can be made in its folder (Permission denied)"},
+          Folder{"a folder that may not be searched", 0600,
+                 "the file cannot be reached (Permission denied)"}}) {
+        SCOPED_TRACE(kind.name);
+        QTemporaryDir home;
+        const QString folder = home.filePath("config");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_TRUE(writeFile(folder + "/tarvos.ini", "[player2]\nbank=5000\n"));
+        ASSERT_TRUE(writeFile(folder + "/tarvos.ini.lock", ""));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), kind.mode), 0);
+        IniSettingsStore store(folder);
+        store.setValue("tarvos", "player1", "bank", "20");
+        CapturedStderr stderrText;
+        EXPECT_FALSE(store.flush());
+        const std::string said = stderrText.text();
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        EXPECT_EQ(said, "tarvos: cannot save " + folder.toStdString() + "/tarvos.ini: " + kind.reason + "\n");
+        EXPECT_EQ(readAll(folder + "/tarvos.ini"), "[player2]\nbank=5000\n");
+    }
 }
 
 TEST(UserConfigFolder, IsAnAbsoluteXdgConfigHomeElseDotConfigInTheHomeFolder) {

@@ -13,10 +13,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "platform/store/qt_settings.h"
+#include "support/ini_text.h"
 #include "system_env.h"
 
-using tarvos::platform::IniSettingsStore;
+using tarvos::support::iniSections;
+using tarvos::support::iniText;
 using tarvos::systemtest::clickAt;
 using tarvos::systemtest::env;
 using tarvos::systemtest::grabWindow;
@@ -38,12 +39,12 @@ protected:
         qputenv("DISPLAY", display.toLocal8Bit());
         QDir().mkpath(home.filePath("config"));
         QDir().mkpath(home.filePath("bin"));
-        writeFile("config/tarvos.ini", IniSettingsStore::serialize({{"player1",
-                                                                     {{"soundonoff", "0"},
-                                                                      {"machinepay", "5"},
-                                                                      {"reelspeed", "1"},
-                                                                      {"bank", "1000"},
-                                                                      {"currentplayer", "Ann"}}}}));
+        writeFile("config/tarvos.ini", iniText({{"player1",
+                                                 {{"soundonoff", "0"},
+                                                  {"machinepay", "5"},
+                                                  {"reelspeed", "1"},
+                                                  {"bank", "1000"},
+                                                  {"currentplayer", "Ann"}}}}));
         writeFile("bin/xdg-open", QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1'\nexit 3\n")
                                       .arg(home.filePath("opened"))
                                       .toLocal8Bit());
@@ -110,7 +111,7 @@ protected:
 
     // The stored value of player 1.
     std::string stored(const QString &key) const {
-        for (const auto &s : IniSettingsStore::parse(readFile("config/tarvos.ini").toUtf8()))
+        for (const auto &s : iniSections(readFile("config/tarvos.ini").toUtf8()))
             if (s.name == "player1")
                 for (const auto &[k, value] : s.entries)
                     if (k == key) return value.toStdString();

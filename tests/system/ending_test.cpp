@@ -16,10 +16,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "platform/store/qt_settings.h"
+#include "support/ini_text.h"
 #include "system_env.h"
 
-using tarvos::platform::IniSettingsStore;
+using tarvos::support::iniSections;
+using tarvos::support::iniText;
 using tarvos::systemtest::clickAt;
 using tarvos::systemtest::env;
 using tarvos::systemtest::runTool;
@@ -47,7 +48,7 @@ protected:
         QDir().mkpath(home.filePath("config"));
         QFile ini(home.filePath("config/tarvos.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(IniSettingsStore::serialize(
+        ini.write(iniText(
             {{"player1", {{"soundonoff", "0"}, {"machinepay", "5"}, {"reelspeed", "1"}, {"bank", "1000"}}}}));
         ini.close();
 
@@ -116,7 +117,7 @@ protected:
         QFile file(home.filePath("config/tarvos.ini"));
         std::map<std::string, std::string> values;
         if (!file.open(QIODevice::ReadOnly)) return values;
-        for (const auto &section : IniSettingsStore::parse(file.readAll()))
+        for (const auto &section : iniSections(file.readAll()))
             if (section.name == "player1")
                 for (const auto &[key, value] : section.entries)
                     values[key.toStdString()] = value.toStdString();
@@ -190,7 +191,7 @@ Start startFromAShell(const QString &display, const QString &platform, const QSt
     QDir().mkpath(home.filePath("config"));
     QFile ini(home.filePath("config/tarvos.ini"));
     if (ini.open(QIODevice::WriteOnly))
-        ini.write(IniSettingsStore::serialize({{"player1", {{"soundonoff", "0"}, {"bank", "1000"}}}}));
+        ini.write(iniText({{"player1", {{"soundonoff", "0"}, {"bank", "1000"}}}}));
     ini.close();
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY"})

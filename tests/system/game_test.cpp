@@ -16,11 +16,12 @@
 #include <QThread>
 
 #include "platform/sound/wave.h"
-#include "platform/store/qt_settings.h"
+#include "support/ini_text.h"
 #include "system_env.h"
 #include "window/sounds.h"
 
-using tarvos::platform::IniSettingsStore;
+using tarvos::support::IniSection;
+using tarvos::support::iniSections;
 using tarvos::systemtest::clickAt;
 using tarvos::systemtest::closeWindow;
 using tarvos::systemtest::env;
@@ -65,10 +66,10 @@ protected:
     }
 
     // Writes a settings file of the game's own home before the game starts.
-    bool writeSettings(const QString &file, const std::vector<IniSettingsStore::Section> &sections) {
+    bool writeSettings(const QString &file, const std::vector<IniSection> &sections) {
         QDir().mkpath(home.filePath("config"));
         QFile ini(home.filePath("config/" + file));
-        return ini.open(QIODevice::WriteOnly) && ini.write(IniSettingsStore::serialize(sections)) >= 0;
+        return ini.open(QIODevice::WriteOnly) && ini.write(tarvos::support::iniText(sections)) >= 0;
     }
 
     QString iniText() const {
@@ -80,7 +81,7 @@ protected:
     QStringList storedKeys(const QString &section) const {
         QFile file(home.filePath("config/tarvos.ini"));
         if (!file.open(QIODevice::ReadOnly)) return {};
-        for (const auto &s : IniSettingsStore::parse(file.readAll())) {
+        for (const auto &s : iniSections(file.readAll())) {
             if (s.name != section) continue;
             QStringList keys;
             for (const auto &[key, value] : s.entries)
@@ -94,7 +95,7 @@ protected:
     QString storedValue(const QString &section, const QString &key) const {
         QFile file(home.filePath("config/tarvos.ini"));
         if (!file.open(QIODevice::ReadOnly)) return {};
-        for (const auto &s : IniSettingsStore::parse(file.readAll()))
+        for (const auto &s : iniSections(file.readAll()))
             if (s.name == section)
                 for (const auto &[k, value] : s.entries)
                     if (k == key) return value;
@@ -293,7 +294,7 @@ protected:
             mountPoint.clear();
             GTEST_SKIP() << "no small file system can be mounted here (needs root)";
         }
-        std::vector<IniSettingsStore::Section> sections;
+        std::vector<IniSection> sections;
         for (int slot = 1; slot <= 6; ++slot)
             sections.push_back({QString("player%1").arg(slot),
                                 {{"soundonoff", "0"},

@@ -356,40 +356,52 @@ TEST_F(StoreUnderX, AUtf16FileWithoutAByteOrderMarkIsReadAndWrittenBackInItsOwnF
 }
 
 TEST_F(StoreUnderX, AUtf16FileOfAnOddLengthKeepsItsProfilesReadableAndDoesNotGrowFromSaveToSave) {
-    // Six profiles in UTF-16 with a byte order mark, player 1 last and without its games key, and a line
-    // feed of one byte at the end, as `echo >> tarvos.ini` leaves it: the key the game adds goes to the
-    // end of the file.
+    // Six profiles in UTF-16, little-endian with a byte order mark and big-endian without one, player 1
+    // last and without its games key, and a line feed of one byte at the end, as `echo >> tarvos.ini`
+    // leaves it: the key the game adds goes to the end of the file.
     QString six;
     for (const int slot : {2, 3, 4, 5, 6, 1})
         six += QString("\r\n[player%1]\r\n").arg(slot) +
                QString::fromUtf8(
                    profile(QByteArray::number(100 * slot), "P\xc3\xa9" + QByteArray::number(slot), "\r\n"));
     six.replace("games=0\r\ncurrentplayer=P\u00e91", "currentplayer=P\u00e91");
-    writeConfig("tarvos.ini", "\xff\xfe" + utf16le(six.mid(2)) + "\n");
-    std::vector<qint64> sizes;
-    for (int round = 1; round <= 3; ++round) {
-        SCOPED_TRACE(round);
-        QProcess *game = nullptr;
-        const QString window = start(game);
-        ASSERT_FALSE(window.isEmpty()) << "the game showed no window";
-        EXPECT_TRUE(
-            runTool("xdotool", {"getwindowname", window}).trimmed().endsWith(QStringLiteral(" P\u00e91")))
-            << "the caption shows no name of player 1";
-        coin(window);
-        ASSERT_TRUE(close(game, window)) << "the game did not end cleanly";
-        EXPECT_EQ(stored("player1", "bank"), std::to_string(100 + 20 * round));
-        EXPECT_EQ(stored("player1", "games"), "0") << "the key the game added does not read back";
-        EXPECT_EQ(stored("player6", "currentplayer"), "P\u00e96");
-        sizes.push_back(config("tarvos.ini").size());
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "little-endian with a byte order mark"
+                            : "big-endian without a byte order mark");
+        for (const QString &name : configNames())
+            QFile::remove(home.filePath("config/" + name));
+        QByteArray body = utf16le(six.mid(2));
+        if (!marked)
+            for (qsizetype i = 0; i + 1 < body.size(); i += 2)
+                std::swap(body[i], body[i + 1]);
+        writeConfig("tarvos.ini", (marked ? "\xff\xfe" : "") + body + "\n");
+        std::vector<qint64> sizes;
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            QProcess *game = nullptr;
+            const QString window = start(game);
+            ASSERT_FALSE(window.isEmpty()) << "the game showed no window";
+            EXPECT_TRUE(
+                runTool("xdotool", {"getwindowname", window}).trimmed().endsWith(QStringLiteral(" P\u00e91")))
+                << "the caption shows no name of player 1";
+            coin(window);
+            ASSERT_TRUE(close(game, window)) << "the game did not end cleanly";
+            EXPECT_EQ(stored("player1", "bank"), std::to_string(100 + 20 * round));
+            EXPECT_EQ(stored("player1", "games"), "0") << "the key the game added does not read back";
+            EXPECT_EQ(stored("player6", "currentplayer"), "P\u00e96");
+            sizes.push_back(config("tarvos.ini").size());
+        }
+        // The first save adds player 1's games key; then every save writes values of the same widths.
+        EXPECT_EQ(sizes[1], sizes[0]);
+        EXPECT_EQ(sizes[2], sizes[0]);
+        // The stray byte stays where it stood, at the end.
+        const QByteArray bytes = config("tarvos.ini");
+        EXPECT_TRUE(marked ? bytes.startsWith("\xff\xfe") && bytes.endsWith(QByteArray("\r\0\n\0\n", 5))
+                           : bytes.startsWith(QByteArray("\0[", 2)) &&
+                                 bytes.endsWith(QByteArray("\0\r\0\n\n", 5)))
+            << bytes.right(8).toHex(' ').toStdString();
+        EXPECT_EQ(configNames().filter(".unreadable-"), QStringList());
     }
-    // The first save adds player 1's games key; then every save writes values of the same widths.
-    EXPECT_EQ(sizes[1], sizes[0]);
-    EXPECT_EQ(sizes[2], sizes[0]);
-    // The stray byte stays where it stood, at the end.
-    const QByteArray bytes = config("tarvos.ini");
-    EXPECT_TRUE(bytes.startsWith("\xff\xfe") && bytes.endsWith(QByteArray("\r\0\n\0\n", 5)))
-        << bytes.right(8).toHex(' ').toStdString();
-    EXPECT_EQ(configNames().filter(".unreadable-"), QStringList());
 }
 
 struct Unreadable {
@@ -399,7 +411,7 @@ struct Unreadable {
 
 TEST_F(StoreUnderX, AFileThatCannotBeReadIsKeptBesideTheNewOneThatTheGameSaves) {
     QByteArray oversized = "[player1]\nbank=777\ncurrentplayer=Ann\n";
-    oversized += QByteArray(IniSettingsStore::kMaxFileSize + 1 - oversized.size(), ';');
+    oversized += QByteArray(IniSettingsStore::kMaxReadSize + 1 - oversized.size(), ';');
     for (const Unreadable &kind : {Unreadable{"no section", "hello world\nbank=500\n"},
                                    Unreadable{"over the size bound", oversized}}) {
         SCOPED_TRACE(kind.name);
@@ -458,12 +470,13 @@ TEST_F(StoreUnderX, KillsInTheMiddleOfTheExitSaveLeaveNoPileOfTemporaryFiles) {
 }
 
 TEST_F(StoreUnderX, AProfilesFileJustUnderTheSizeBoundIsStillSavedWhereTheGameAddsKeys) {
-    // Player 1 without its games key, padded with comment lines to 4 bytes short of the bound.
+    // Player 1 without its games key, padded with comment lines to 4 bytes short of the bound; the
+    // start after the save reads the larger file again.
     QByteArray text = "[player1]\n" + profile("100", "Ann");
     text.replace("games=0\n", "");
-    while (text.size() + 82 <= IniSettingsStore::kMaxProfilesSize - 4)
+    while (text.size() + 82 <= IniSettingsStore::kMaxFileSize - 4)
         text += ';' + QByteArray(80, 'x') + '\n';
-    text += QByteArray(IniSettingsStore::kMaxProfilesSize - 4 - text.size(), '\n');
+    text += QByteArray(IniSettingsStore::kMaxFileSize - 4 - text.size(), '\n');
     writeConfig("tarvos.ini", text);
     QProcess *game = nullptr;
     const QString window = start(game);
@@ -474,6 +487,14 @@ TEST_F(StoreUnderX, AProfilesFileJustUnderTheSizeBoundIsStillSavedWhereTheGameAd
     EXPECT_EQ(stored("player1", "bank"), "120");
     EXPECT_EQ(stored("player1", "games"), "0");
     EXPECT_EQ(config("tarvos.ini").size(), text.size() + qsizetype(sizeof "games=0\n") - 1);
+    QProcess *again = nullptr;
+    const QString second = start(again);
+    ASSERT_FALSE(second.isEmpty()) << "the game showed no window the second time";
+    EXPECT_TRUE(runTool("xdotool", {"getwindowname", second}).trimmed().endsWith(" Ann"))
+        << "the caption shows no name of player 1";
+    ASSERT_TRUE(close(again, second)) << "the second start did not end cleanly";
+    EXPECT_EQ(stored("player1", "bank"), "120");
+    EXPECT_EQ(configNames().filter(".unreadable-"), QStringList());
 }
 
 // A close whose exit save fails: the game still ends, soon, with one line on stderr naming the file

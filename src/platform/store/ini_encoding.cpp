@@ -1,5 +1,7 @@
 #include "platform/store/ini_encoding.h"
 
+#include <QStringDecoder>
+
 namespace tarvos::platform::ini {
 
 Form formOf(const QByteArray &raw) {
@@ -7,8 +9,8 @@ Form formOf(const QByteArray &raw) {
     if (raw.startsWith("\xFF\xFE")) return {Encoding::Utf16LE, 2, true};
     if (raw.startsWith("\xFE\xFF")) return {Encoding::Utf16BE, 2, true};
     if (!raw.contains('\0')) return {};
-    if (raw.size() % 2 == 0 && raw[0] != '\0' && raw[1] == '\0') return {Encoding::Utf16LE, 0, true};
-    if (raw.size() % 2 == 0 && raw[0] == '\0' && raw[1] != '\0') return {Encoding::Utf16BE, 0, true};
+    if (raw.size() >= 2 && raw[0] != '\0' && raw[1] == '\0') return {Encoding::Utf16LE, 0, true};
+    if (raw.size() >= 2 && raw[0] == '\0' && raw[1] != '\0') return {Encoding::Utf16BE, 0, true};
     return {Encoding::Utf8, 0, false};
 }
 
@@ -26,7 +28,7 @@ QString utf16Units(const QByteArray &raw, const Form &form) {
 
 QByteArray encodedIn(const Form &form, const QByteArray &utf8) {
     if (form.encoding == Encoding::Utf8) return utf8;
-    const QString text = QString::fromUtf8(utf8);
+    const QString text = utf8Text(utf8);
     QByteArray out(2 * text.size(), Qt::Uninitialized);
     const bool little = form.encoding == Encoding::Utf16LE;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -35,6 +37,12 @@ QByteArray encodedIn(const Form &form, const QByteArray &utf8) {
         out[2 * i + (little ? 1 : 0)] = char(u >> 8);
     }
     return out;
+}
+
+QString utf8Text(QByteArrayView utf8) {
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(utf8);
 }
 
 } // namespace tarvos::platform::ini

@@ -1,71 +1,103 @@
 #include "platform/store/ini_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
+#include <new>
 #include <utility>
+
+#include <QHash>
 
 #include "platform/store/ini_values.h"
 
 namespace tarvos::platform::ini {
 
+namespace {
+
+// The UTF-16 code units of UTF-8 text: one for every character, two for one beyond the BMP (a byte
+// of F0 or more leads its four bytes).
+qsizetype unitsOf(QByteArrayView utf8) {
+    qsizetype units = 0;
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+bool isAscii(QByteArrayView text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
 bool Table::read(const QByteArray &raw) {
     *this = Table();
     form = formOf(raw);
     if (!form.readable) return false;
+    raw_ = raw;
+    seed_ = QHashSeed::globalSeed();
     textEnd = raw.size();
-    std::optional<std::size_t> current;
-    const auto breakAt = [&](auto &&unit, qsizetype size, qsizetype start, qsizetype &end, qsizetype &next) {
-        end = start;
-        while (end < size && unit(end) != '\n' && unit(end) != '\r')
-            ++end;
-        next = end < size && unit(end) == '\r' && end + 1 < size && unit(end + 1) == '\n' ? end + 2
-               : end < size                                                               ? end + 1
-                                                                                          : end;
-    };
-    bool firstBreak = true;
-    if (form.encoding == Encoding::Utf8) {
-        const QByteArrayView all(raw);
-        const auto unit = [&](qsizetype i) { return all[i]; };
-        for (qsizetype start = form.bom, end = 0, next = 0; start < all.size(); start = next) {
-            breakAt(unit, all.size(), start, end, next);
-            if (firstBreak && next > end) {
-                lineBreak = all.sliced(end, next - end).toByteArray();
-                firstBreak = false;
-            }
-            line(
-                all.sliced(start, end - start), [start](qsizetype i) { return start + i; }, next, next > end,
-                current);
-        }
-    } else {
-        const QString all = utf16Units(raw, form);
-        if (all.contains(QChar(0))) return false;
+    // The text as UTF-8: the file's own bytes, or those of its UTF-16 code units, each unit one QChar
+    // unchecked so that a lone surrogate stays one unit (written as one replacement character).
+    text_ = raw;
+    qsizetype textStart = form.bom;
+    const bool utf16 = form.encoding != Encoding::Utf8;
+    if (utf16) {
+        const QString units = utf16Units(raw, form);
+        if (units.contains(QChar(0))) return false;
         // An odd byte at the end (a line break appended by a tool that knows no UTF-16) is no part of
         // the text: it stays the last byte of the file, and new text goes before it, in step with
         // the code units.
-        textEnd = form.bom + 2 * all.size();
-        const auto unit = [&](qsizetype i) { return all[i].unicode(); };
-        const qsizetype bom = form.bom;
-        for (qsizetype start = 0, end = 0, next = 0; start < all.size(); start = next) {
-            breakAt(unit, all.size(), start, end, next);
-            if (firstBreak && next > end) {
-                lineBreak = all.sliced(end, next - end).toUtf8();
-                firstBreak = false;
-            }
-            const QByteArray text = all.sliced(start, end - start).toUtf8();
-            // Each code unit is one QChar, so the characters before a place in the UTF-8 text count
-            // the code units before it.
-            const auto at = [&](qsizetype i) {
-                return bom + 2 * (start + QString::fromUtf8(QByteArrayView(text).first(i)).size());
-            };
-            line(text, at, bom + 2 * next, next > end, current);
+        textEnd = form.bom + 2 * units.size();
+        text_ = units.toUtf8();
+        textStart = 0;
+    }
+    const QByteArrayView text = QByteArrayView(text_).sliced(textStart);
+    // No line holds more than one section or key, nor a section without a "[" or a key without a "=":
+    // room enough for all of them is taken at once, so nothing is copied or hashed again as the table
+    // grows (and room never written to costs no memory).
+    const auto count = [&](char c) { return std::size_t(std::count(text.begin(), text.end(), c)); };
+    const std::size_t lines = count('\n') + count('\r') + 1;
+    sections_.reserve(std::min(lines, count('[')));
+    entries_.reserve(std::min(lines, count('=')));
+    reserve(sectionIndex_, sections_.capacity());
+    reserve(keyIndex_, entries_.capacity());
+    std::optional<std::uint32_t> current;
+    bool firstBreak = true;
+    qsizetype unitsBefore = 0; // UTF-16: the code units before the line
+    const qsizetype size = text.size();
+    for (qsizetype start = 0, next = 0; start < size; start = next) {
+        qsizetype end = start;
+        while (end < size && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        next = end < size && text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? end + 2
+               : end < size                                                               ? end + 1
+                                                                                          : end;
+        if (firstBreak && next > end) {
+            lineBreak = text.sliced(end, next - end).toByteArray();
+            firstBreak = false;
+        }
+        const QByteArrayView lineText = text.sliced(start, end - start);
+        if (utf16) {
+            const qsizetype lineUnits = unitsBefore;
+            unitsBefore += unitsOf(text.sliced(start, next - start));
+            line(
+                lineText,
+                [&](qsizetype i) { return form.bom + 2 * (lineUnits + unitsOf(lineText.first(i))); },
+                form.bom + 2 * unitsBefore, next > end, current);
+        } else {
+            const qsizetype at = form.bom + start;
+            line(
+                lineText, [at](qsizetype i) { return at + i; }, form.bom + next, next > end, current);
         }
     }
     return true;
 }
 
-template <class At>
-void Table::line(QByteArrayView text, const At &at, qsizetype next, bool broken,
-                 std::optional<std::size_t> &current) {
+template <class File>
+void Table::line(QByteArrayView text, const File &file, qsizetype next, bool broken,
+                 std::optional<std::uint32_t> &current) {
     endsWithBreak = broken;
     qsizetype first = 0;
     while (first < text.size() && isBlank(text[first]))
@@ -77,42 +109,121 @@ void Table::line(QByteArrayView text, const At &at, qsizetype next, bool broken,
     const QByteArrayView trimmed = text.sliced(first).trimmed();
     if (trimmed.front() == '[') {
         const qsizetype close = trimmed.indexOf(']');
-        const QString name =
-            decodeName(trimmed.sliced(1, close < 0 ? trimmed.size() - 1 : close - 1).trimmed());
-        const auto s = sectionIndex.constFind(name);
-        if (s != sectionIndex.constEnd()) {
-            current = *s;
+        const qsizetype namesBefore = names_.size();
+        const Span name = addName(trimmed.sliced(1, close < 0 ? trimmed.size() - 1 : close - 1).trimmed());
+        const Slot slot = sectionSlot(bytes(name));
+        if (const std::uint32_t place = sectionIndex_.place(slot)) {
+            current = place - 1;
+            names_.truncate(namesBefore);
         } else {
-            current = sections.size();
-            sectionIndex.insert(name, *current);
-            sections.push_back(Block{name, {}, 0, true});
+            current = std::uint32_t(sections_.size());
+            sectionIndex_.put(slot, *current);
+            sections_.push_back(Block{name, 0, true});
         }
     }
     // A line outside any section is ignored (and kept).
     if (!current) return;
-    Block &block = sections[*current];
-    block.end = next;
-    block.ended = broken;
     const qsizetype eq = trimmed.indexOf('=');
-    if (trimmed.front() == '[' || eq <= 0) return; // a line without a key is kept as it stands
-    KeyName name{*current, decodeName(trimmed.first(eq).trimmed())};
-    // A key given twice keeps its first value.
-    if (keyIndex.contains(name)) return;
-    qsizetype from = first + eq + 1;
-    while (from < text.size() && isBlank(text[from]))
-        ++from;
-    const qsizetype to = std::max(from, first + trimmed.size());
-    keyIndex.insert(name, block.entries.size());
-    block.entries.push_back(
-        Entry{std::move(name.key), decodeValue(trimmed.sliced(eq + 1)), at(from), at(to)});
+    if (trimmed.front() != '[' && eq > 0) {
+        const qsizetype namesBefore = names_.size();
+        const Span key = addName(trimmed.first(eq).trimmed());
+        const Slot slot = keySlot(*current, bytes(key));
+        // A key given twice keeps its first value.
+        if (keyIndex_.place(slot) != 0) {
+            names_.truncate(namesBefore);
+        } else {
+            qsizetype from = first + eq + 1;
+            while (from < text.size() && isBlank(text[from]))
+                ++from;
+            const qsizetype to = std::max(from, first + trimmed.size());
+            keyIndex_.put(slot, std::uint32_t(entries_.size()));
+            entries_.push_back(Entry{*current, key, std::uint32_t(file(from)), std::uint32_t(file(to))});
+        }
+    }
+    // A line without a key is kept as it stands.
+    Block &block = sections_[*current];
+    block.end = std::uint32_t(next);
+    block.ended = broken;
+}
+
+Table::Span Table::addName(QByteArrayView text) {
+    // Plain ASCII stands for itself; anything else is taken as the text it decodes to, so that two
+    // spellings of one name (or two invalid bytes, each a replacement character) are one name.
+    if (!text.contains('%') && isAscii(text))
+        return {std::uint32_t(text.data() - text_.constData()), std::uint32_t(text.size())};
+    const auto from = std::uint32_t(names_.size());
+    names_ += utf8Text(text.contains('%') ? QByteArray::fromPercentEncoding(text.toByteArray())
+                                          : text.toByteArray())
+                  .toUtf8();
+    return {from | kDecoded, std::uint32_t(names_.size()) - from};
+}
+
+void Table::reserve(Index &index, std::size_t places) {
+    std::size_t cells = 16;
+    while (4 * places > 3 * cells)
+        cells *= 2;
+    index.cells.reset(static_cast<std::uint32_t *>(std::calloc(cells, sizeof(std::uint32_t))));
+    if (!index.cells) throw std::bad_alloc();
+    index.size = cells;
+    // The bits of a cell that the places do not need hold bits of the name's hash, so a probe passes
+    // most cells of other names without looking at their names.
+    const int bits = std::bit_width(places + 1);
+    index.placeMask = bits >= 32 ? ~std::uint32_t(0) : (std::uint32_t(1) << bits) - 1;
+}
+
+std::size_t Table::sectionHash(QByteArrayView name) const {
+    return qHash(name, seed_);
+}
+
+std::size_t Table::keyHash(std::uint32_t section, QByteArrayView key) const {
+    return qHash(key, seed_) ^ (std::size_t(section) * 0x9E3779B97F4A7C15ULL);
+}
+
+Table::Slot Table::sectionSlot(QByteArrayView name) const {
+    const std::size_t hash = sectionHash(name), mask = sectionIndex_.size - 1;
+    const std::uint32_t tag = sectionIndex_.tagOf(hash);
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint32_t cell = sectionIndex_.cells[at];
+        if (cell == 0) return {at, tag};
+        if ((cell & ~sectionIndex_.placeMask) == tag &&
+            bytes(sections_[(cell & sectionIndex_.placeMask) - 1].name) == name)
+            return {at, tag};
+    }
+}
+
+Table::Slot Table::keySlot(std::uint32_t section, QByteArrayView key) const {
+    const std::size_t hash = keyHash(section, key), mask = keyIndex_.size - 1;
+    const std::uint32_t tag = keyIndex_.tagOf(hash);
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint32_t cell = keyIndex_.cells[at];
+        if (cell == 0) return {at, tag};
+        if ((cell & ~keyIndex_.placeMask) != tag) continue;
+        const Entry &entry = entries_[(cell & keyIndex_.placeMask) - 1];
+        if (entry.section == section && bytes(entry.key) == key) return {at, tag};
+    }
+}
+
+std::optional<std::size_t> Table::section(const QString &name) const {
+    if (sectionIndex_.empty()) return std::nullopt;
+    const std::uint32_t place = sectionIndex_.place(sectionSlot(name.toUtf8()));
+    if (place == 0) return std::nullopt;
+    return place - 1;
 }
 
 const Table::Entry *Table::find(const QString &section, const QString &key) const {
-    const auto s = sectionIndex.constFind(section);
-    if (s == sectionIndex.constEnd()) return nullptr;
-    const auto k = keyIndex.constFind(KeyName{*s, key});
-    if (k == keyIndex.constEnd()) return nullptr;
-    return &sections[*s].entries[*k];
+    const auto s = this->section(section);
+    if (!s || keyIndex_.empty()) return nullptr;
+    const std::uint32_t place = keyIndex_.place(keySlot(std::uint32_t(*s), key.toUtf8()));
+    return place == 0 ? nullptr : &entries_[place - 1];
+}
+
+QString Table::value(const Entry &entry) const {
+    const QByteArrayView bytes =
+        QByteArrayView(raw_).sliced(entry.valueFrom, entry.valueTo - entry.valueFrom);
+    if (form.encoding == Encoding::Utf8) return decodeValue(bytes);
+    const QByteArray units = bytes.toByteArray();
+    const Form body{form.encoding, 0, true};
+    return decodeValue(utf16Units(units, body).toUtf8());
 }
 
 namespace {
@@ -139,8 +250,8 @@ QByteArray edited(const QByteArray &raw, const Table &table, const std::vector<K
     QHash<QString, std::size_t> newIndex;
     const QByteArray &lineBreak = table.lineBreak;
     for (const auto &[section, key, value] : keys) {
-        const auto s = table.sectionIndex.constFind(section);
-        if (s == table.sectionIndex.constEnd()) {
+        const auto s = table.section(section);
+        if (!s) {
             auto n = newIndex.constFind(section);
             if (n == newIndex.constEnd()) {
                 n = newIndex.insert(section, newSections.size());
@@ -149,14 +260,14 @@ QByteArray edited(const QByteArray &raw, const Table &table, const std::vector<K
             newSections[*n].second += keyLine(key, value, lineBreak);
         } else if (const auto *entry = table.find(section, key)) {
             // An unchanged value keeps its line as it stands, in whatever form it was written.
-            if (entry->value != value)
+            if (table.value(*entry) != value)
                 edits.push_back({entry->valueFrom, entry->valueTo, false, table.encoded(encodeValue(value))});
         } else {
             added[*s] += keyLine(key, value, lineBreak);
         }
     }
     for (const auto &[s, lines] : added) {
-        const auto &block = table.sections[s];
+        const auto &block = table.sections()[s];
         edits.push_back({block.end, block.end, true, table.encoded(block.ended ? lines : lineBreak + lines)});
     }
     std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) {

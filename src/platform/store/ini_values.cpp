@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/store/ini_encoding.h"
+
 namespace tarvos::platform::ini {
 
 namespace {
@@ -47,7 +49,7 @@ QString unescape(QByteArrayView text, bool quoted) {
             out += c;
         }
     }
-    return QString::fromUtf8(out);
+    return utf8Text(out);
 }
 
 } // namespace
@@ -69,8 +71,8 @@ QByteArray encodeName(const QString &name) {
 }
 
 QString decodeName(QByteArrayView text) {
-    if (!text.contains('%')) return QString::fromUtf8(text);
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toByteArray()));
+    if (!text.contains('%')) return utf8Text(text);
+    return utf8Text(QByteArray::fromPercentEncoding(text.toByteArray()));
 }
 
 QByteArray encodeValue(const QString &value) {
@@ -110,7 +112,7 @@ QString decodeValue(QByteArrayView text) {
     text = text.trimmed();
     const bool quoted = text.size() >= 2 && text.front() == '"' && text.back() == '"';
     if (quoted) text = text.sliced(1, text.size() - 2);
-    if (!text.contains('\\')) return QString::fromUtf8(text);
+    if (!text.contains('\\')) return utf8Text(text);
     return unescape(text, quoted);
 }
 

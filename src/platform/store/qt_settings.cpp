@@ -56,13 +56,13 @@ struct IniSettingsStore::File {
     std::optional<QString> stored(const QString &section, const QString &key) const {
         const auto w = written.find({section, key});
         if (w != written.end()) return w->second;
-        if (const Table::Entry *entry = table.find(section, key)) return entry->value;
+        if (const Table::Entry *entry = table.find(section, key)) return table.value(*entry);
         return std::nullopt;
     }
 
     // Takes in the file as it is on disk now.
     ini::ReadResult read(const QByteArray &name) {
-        const ini::ReadResult result = ini::readSettingsFile(name, kMaxFileSize, raw);
+        const ini::ReadResult result = ini::readSettingsFile(name, kMaxReadSize, raw);
         written.clear();
         parsed = true;
         stamp = result.stamp;
@@ -78,26 +78,6 @@ struct IniSettingsStore::File {
         return result;
     }
 };
-
-QByteArray IniSettingsStore::serialize(const std::vector<Section> &sections) {
-    std::vector<KeyValue> keys;
-    for (const Section &section : sections)
-        for (const auto &[key, value] : section.entries)
-            keys.push_back({section.name, key, value});
-    return ini::edited(QByteArray(), Table(), keys);
-}
-
-std::vector<IniSettingsStore::Section> IniSettingsStore::parse(const QByteArray &text) {
-    Table table;
-    std::vector<Section> sections;
-    if (!table.read(text)) return sections;
-    for (const auto &block : table.sections) {
-        Section &section = sections.emplace_back(Section{block.name, {}});
-        for (const auto &entry : block.entries)
-            section.entries.emplace_back(entry.key, entry.value);
-    }
-    return sections;
-}
 
 IniSettingsStore::IniSettingsStore(QString folder) : IniSettingsStore(std::move(folder), LockWaits()) {}
 
@@ -247,10 +227,15 @@ bool IniSettingsStore::save(const QString &application, File &f, std::chrono::mi
     // beside it.
     struct stat info = {};
     const QByteArray pathName = QFile::encodeName(path);
-    if (::stat(pathName.constData(), &info) == 0 ? !S_ISREG(info.st_mode)
-                                                 : errno != ENOENT && errno != ENOTDIR)
-        return failed(application, errno == ELOOP ? QStringLiteral("it is a loop of symbolic links")
-                                                  : QStringLiteral("it is not a regular file"));
+    if (::stat(pathName.constData(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) return failed(application, QStringLiteral("it is not a regular file"));
+    } else if (const int error = errno; error != ENOENT && error != ENOTDIR) {
+        // Also a folder on the way that may not be searched: the file cannot be looked at.
+        return failed(application,
+                      error == ELOOP
+                          ? QStringLiteral("it is a loop of symbolic links")
+                          : QStringLiteral("the file cannot be reached (%1)").arg(ini::errorText(error)));
+    }
     if (!QDir().mkpath(folder_)) return failed(application, QStringLiteral("its folder cannot be made"));
     const QByteArray finalName = ini::finalFileName(path);
     const SaveLock lock(finalName, deadline, ini::WaitClock(waits_.clock));
@@ -276,10 +261,10 @@ bool IniSettingsStore::save(const QString &application, File &f, std::chrono::mi
     }
     const QByteArray text = ini::edited(f.raw, f.table, keys);
     // A file too large to be read back would hide every profile at the next start.
-    if (text.size() > kMaxFileSize)
+    if (text.size() > kMaxReadSize)
         return failed(
             application,
-            QStringLiteral("it would grow past %1 bytes, the largest file the game reads").arg(kMaxFileSize));
+            QStringLiteral("it would grow past %1 bytes, the largest file the game reads").arg(kMaxReadSize));
     if (f.known == Known::Profiles && text == f.raw) return true;
     // A file the user has made read-only is left as it is. Its mode tells it also where the process
     // may write it all the same (as root, who passes every access check).

@@ -13,9 +13,7 @@
 #include <memory>
 #include <set>
 #include <utility>
-#include <vector>
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -26,13 +24,16 @@ namespace tarvos::platform {
 
 class IniSettingsStore final : public SettingsStore {
 public:
-    // A file of profiles of up to kMaxProfilesSize bytes is read and can always be saved: files are
-    // read and written up to kMaxFileSize, and the room between the two is more than the game's own
-    // keys (six profiles and the notice, every value at its longest, in UTF-16) can add to a file. A
-    // larger file reads as nothing stored and is set aside before a save.
+    // The size bounds of a file. Whatever a file of up to kMaxFileSize bytes lacks of the game's own
+    // keys (six profiles and the notice, every value at its longest, in UTF-16) fits in
+    // kRoomForGameKeys, so such a file always takes every key the game saves. Files are read and
+    // written up to kMaxReadSize, so a file the game has saved is read again; a larger file reads as
+    // nothing stored and is set aside before a save. (kMaxProfilesSize: the size the measuring tools
+    // write.)
     static constexpr qint64 kMaxProfilesSize = 1024 * 1024;
     static constexpr qint64 kRoomForGameKeys = 16 * 1024;
     static constexpr qint64 kMaxFileSize = kMaxProfilesSize + kRoomForGameKeys;
+    static constexpr qint64 kMaxReadSize = kMaxFileSize + kRoomForGameKeys;
 
     // How long saves wait for a lock that another program holds on a file, on a monotonic clock.
     struct LockWaits {
@@ -75,14 +76,6 @@ public:
     QString filePath(const QString &application) const;
     // $XDG_CONFIG_HOME when it is set to an absolute path, else $HOME/.config.
     static QString userConfigFolder();
-
-    // The text of a file for the given sections, and back (exposed for tests).
-    struct Section {
-        QString name;
-        std::vector<std::pair<QString, QString>> entries; // key, value in file order
-    };
-    static QByteArray serialize(const std::vector<Section> &sections);
-    static std::vector<Section> parse(const QByteArray &text);
 
 private:
     // What this run holds of one file: the file as last read or written, and the keys set since its
