@@ -38,8 +38,10 @@ public:
     // How long saves wait for a lock that another program holds on a file, on a monotonic clock.
     struct LockWaits {
         std::chrono::milliseconds savePoint{200}; // from the start of each save point
-        std::chrono::milliseconds close{2000};    // from the start of the close, over all its saves
-        Clock *clock = nullptr;                   // tells the time and sleeps; none: the steady clock
+        // from the start of the close, over all its saves; the rest of the close (the last writes, the
+        // end of the process) fits in what is left of its 2 s
+        std::chrono::milliseconds close{1900};
+        Clock *clock = nullptr; // tells the time and sleeps; none: the steady clock
     };
 
     // folder: where the files live; empty for the user's config folder.
