@@ -1,5 +1,6 @@
-// The platforms the toolkit tries, read from its command line and environment. Every case was checked
-// against the toolkit itself (a bare application printing the platform it started, or aborting).
+// The display connection: the platforms the toolkit tries, read from its command line and environment
+// (every case was checked against the toolkit itself, a bare application printing the platform it
+// started, or aborting), and the X transport chosen for it.
 #include <gtest/gtest.h>
 
 #include "platform/display_connection.h"
@@ -96,6 +97,23 @@ TEST(ToolkitPlatforms, AreReadFromTheCommandLineAndTheEnvironmentAsTheToolkitRea
             EXPECT_EQ(attempts[i].display.toStdString(), c.attempts[i].display.toStdString());
         }
     }
+}
+
+// The X transport is chosen through the environment before the application exists, and taken back out
+// afterwards, so the programs the game starts do not inherit it; a user's own choice is kept.
+TEST(DisplayConnection, TheDisplayTransportStaysOutOfTheEnvironmentOfOtherPrograms) {
+    const char *name = "QT_XCB_NO_MITSHM";
+    qunsetenv(name);
+    tarvos::platform::prepareDisplayConnection();
+    EXPECT_EQ(qgetenv(name), "1");
+    tarvos::platform::tuneDisplayConnection(); // no X connection here: only the environment changes
+    EXPECT_FALSE(qEnvironmentVariableIsSet(name));
+
+    qputenv(name, "0");
+    tarvos::platform::prepareDisplayConnection();
+    tarvos::platform::tuneDisplayConnection();
+    EXPECT_EQ(qgetenv(name), "0");
+    qunsetenv(name);
 }
 
 } // namespace

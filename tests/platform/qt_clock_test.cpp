@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 
 #include "platform/clock.h"
-#include "platform/display_connection.h"
 #include "platform/qt_clock.h"
 
 using tarvos::platform::QtClock;
@@ -89,23 +88,6 @@ TEST_F(QtClockTest, ASleepNeverEndsBeforeItsTime) {
             clock.sleep(ms);
             EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(ms)) << ms << " ms";
         }
-}
-
-// The X transport is chosen through the environment before the application exists, and taken back out
-// afterwards, so the programs the game starts do not inherit it; a user's own choice is kept.
-TEST_F(QtClockTest, TheDisplayTransportStaysOutOfTheEnvironmentOfOtherPrograms) {
-    const char *name = "QT_XCB_NO_MITSHM";
-    qunsetenv(name);
-    tarvos::platform::prepareDisplayConnection();
-    EXPECT_EQ(qgetenv(name), "1");
-    tarvos::platform::tuneDisplayConnection(); // no X connection here: only the environment changes
-    EXPECT_FALSE(qEnvironmentVariableIsSet(name));
-
-    qputenv(name, "0");
-    tarvos::platform::prepareDisplayConnection();
-    tarvos::platform::tuneDisplayConnection();
-    EXPECT_EQ(qgetenv(name), "0");
-    qunsetenv(name);
 }
 
 } // namespace
