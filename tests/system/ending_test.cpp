@@ -1,7 +1,7 @@
 // The game ended from outside on a display of its own: its window destroyed by another X client, and
 // the X server itself ended. Either way the game saves what the player is owed and ends. And the game
-// started where the toolkit cannot show it ends at once, saying so, while it starts wherever the
-// toolkit can.
+// started where the toolkit cannot show it (no display, or a platform that cannot start) ends at
+// once, saying so, while it starts wherever the toolkit can.
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
@@ -275,6 +275,40 @@ TEST(GameWithoutADisplay, SaysSoInOneLineOnStandardErrorAndEndsWithStatusOne) {
     }
 }
 
+TEST(GameOnAPlatformThatCannotStart, SaysSoInOneLineOnStandardErrorAndEndsWithStatusOne) {
+    const QString nowhere = displayWithNoServer();
+    const QString notInstalled = "the platform \"nosuch\" is not installed";
+    // A Wayland platform installed (one that provides none, as the toolkit finds out), with no
+    // compositor to take its connection.
+    const QStringList wayland = {"-platformpluginpath", TARVOS_FAKE_PLATFORMS};
+    struct Case {
+        const char *what;
+        QString display;
+        QString platform;
+        QStringList arguments;
+        QString line;
+    };
+    const Case cases[] = {
+        {"a platform not installed", nowhere, "nosuch", {}, notInstalled},
+        {"the same on the command line", {}, {}, {"-platform", "nosuch"}, notInstalled},
+        {"the first of two that cannot", nowhere, "nosuch;xcb", {}, notInstalled},
+        {"after an X display that cannot be opened",
+         nowhere,
+         {},
+         {"-platform", "xcb;nosuch"},
+         "cannot open the X display \"" + nowhere + "\""},
+        {"none named", nowhere, {}, {"-platform", ""}, "no platform named to start"},
+        {"a Wayland display no compositor takes", nowhere, "wayland", wayland,
+         "cannot open the Wayland display \"wayland-0\""},
+        {"and no X display after it", nowhere, "wayland;xcb", wayland,
+         "cannot open the Wayland display \"wayland-0\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefused(startFromAShell(c.display, c.platform, c.arguments), c.line);
+    }
+}
+
 TEST(GameOnAPlatformOtherThanX, RunsWithoutAnXDisplay) {
     const QString nowhere = displayWithNoServer();
     struct Case {
@@ -292,6 +326,11 @@ TEST(GameOnAPlatformOtherThanX, RunsWithoutAnXDisplay) {
          {},
          {},
          {"--platform", "offscreen", "--display", nowhere}},
+        {"after a platform that is not installed", nowhere, "nosuch;offscreen", {}},
+        {"after a Wayland display no compositor takes",
+         nowhere,
+         "wayland;offscreen",
+         {"-platformpluginpath", TARVOS_FAKE_PLATFORMS}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
