@@ -233,6 +233,20 @@ void expectRefused(const Start &start, const QString &line) {
     EXPECT_EQ(start.errors.toStdString(), ("tarvos: " + line + "\n").toStdString());
 }
 
+// A start from a shell that the game refuses, and the line it says why in.
+struct RefusedStart {
+    const char *what;
+    QString display; // empty: DISPLAY unset
+    QString platform;
+    QStringList arguments;
+    QString line;
+};
+
+void expectRefused(const RefusedStart &c) {
+    SCOPED_TRACE(c.what);
+    expectRefused(startFromAShell(c.display, c.platform, c.arguments), c.line);
+}
+
 // A start where the toolkit shows the game: it runs and ends cleanly on SIGTERM.
 void expectRuns(const Start &start) {
     EXPECT_TRUE(start.ran) << "the game did not start: " << start.errors.toStdString();
@@ -244,14 +258,7 @@ void expectRuns(const Start &start) {
 TEST(GameWithoutADisplay, SaysSoInOneLineOnStandardErrorAndEndsWithStatusOne) {
     const QString nowhere = displayWithNoServer();
     const QString cannot = "cannot open the X display \"" + nowhere + "\"";
-    struct Case {
-        const char *what;
-        QString display; // empty: DISPLAY unset
-        QString platform;
-        QStringList arguments;
-        QString line;
-    };
-    const Case cases[] = {
+    const RefusedStart cases[] = {
         {"a display with no server", nowhere, {}, {}, cannot},
         {"the X platform named", nowhere, "xcb", {}, cannot},
         {"the X platform named with options",
@@ -269,10 +276,8 @@ TEST(GameWithoutADisplay, SaysSoInOneLineOnStandardErrorAndEndsWithStatusOne) {
          {"--platform=offscreen"},
          "no X display to open (DISPLAY is not set)"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        expectRefused(startFromAShell(c.display, c.platform, c.arguments), c.line);
-    }
+    for (const RefusedStart &c : cases)
+        expectRefused(c);
 }
 
 TEST(GameOnAPlatformThatCannotStart, SaysSoInOneLineOnStandardErrorAndEndsWithStatusOne) {
@@ -281,14 +286,7 @@ TEST(GameOnAPlatformThatCannotStart, SaysSoInOneLineOnStandardErrorAndEndsWithSt
     // A Wayland platform installed (one that provides none, as the toolkit finds out), with no
     // compositor to take its connection.
     const QStringList wayland = {"-platformpluginpath", TARVOS_FAKE_PLATFORMS};
-    struct Case {
-        const char *what;
-        QString display;
-        QString platform;
-        QStringList arguments;
-        QString line;
-    };
-    const Case cases[] = {
+    const RefusedStart cases[] = {
         {"a platform not installed", nowhere, "nosuch", {}, notInstalled},
         {"the same on the command line", {}, {}, {"-platform", "nosuch"}, notInstalled},
         {"the first of two that cannot", nowhere, "nosuch;xcb", {}, notInstalled},
@@ -303,10 +301,8 @@ TEST(GameOnAPlatformThatCannotStart, SaysSoInOneLineOnStandardErrorAndEndsWithSt
         {"and no X display after it", nowhere, "wayland;xcb", wayland,
          "cannot open the Wayland display \"wayland-0\""},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        expectRefused(startFromAShell(c.display, c.platform, c.arguments), c.line);
-    }
+    for (const RefusedStart &c : cases)
+        expectRefused(c);
 }
 
 TEST(GameOnAPlatformOtherThanX, RunsWithoutAnXDisplay) {
