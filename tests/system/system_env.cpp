@@ -179,6 +179,15 @@ void SoundServer::end() {
 
 namespace {
 
+// The address of a local socket at path.
+sockaddr_un localAddress(const QByteArray &path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(),
+                std::min(std::size_t(path.size()), sizeof address.sun_path - 1));
+    return address;
+}
+
 // Reads from fd until what came holds a line that ends with `end`, waiting at most timeoutMs; false
 // when it did not come.
 bool readUntil(int fd, QByteArray &got, const QByteArray &end, int timeoutMs) {
@@ -213,10 +222,7 @@ QString pulseCommand(const QString &address, const QString &command) {
     QByteArray answer;
     bool answered = false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un to{};
-    to.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    std::memcpy(to.sun_path, name.constData(), std::min(std::size_t(name.size()), sizeof to.sun_path - 1));
+    const sockaddr_un to = localAddress(QFile::encodeName(path));
     // The interface answers a command only when it has something to say, but always names a command it
     // does not know: one sent after the command marks the end of its answer.
     const QByteArray end = "tarvos-end-of-answer";
@@ -240,9 +246,7 @@ QString pulseCommand(const QString &address, const QString &command) {
 int SoundServer::refuseConnections(int count, int timeoutMs) {
     const QByteArray path = QFile::encodeName(folder_.filePath("native"));
     ::unlink(path.constData()); // what the ended server left
-    sockaddr_un at{};
-    at.sun_family = AF_UNIX;
-    std::memcpy(at.sun_path, path.constData(), std::min(std::size_t(path.size()), sizeof at.sun_path - 1));
+    const sockaddr_un at = localAddress(path);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int came = 0;
     if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&at), sizeof at) == 0 &&
