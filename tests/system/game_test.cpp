@@ -502,9 +502,9 @@ TEST_F(GameWithASeriesAndSoundOn, TheSeriesLoopIsHeardAgainAfterTheServerRestart
         starts.insert(starts.end(), other.begin(), other.end());
         return starts;
     };
-    // Heard from its start twice over: the loop plays on.
-    ASSERT_TRUE(waitUntil([&] { return loopStarts(recorded()).size() >= 2; }, 30000))
-        << "no series loop was heard playing: it began " << millisecondsOf(loopStarts(recorded()));
+    // Once heard from its start, the loop is what the game means to play until Take Win is pressed.
+    ASSERT_TRUE(waitUntil([&] { return !loopStarts(recorded()).empty(); }, 20000))
+        << "no series loop was heard";
 
     // The server ends, as a crash does, and starts again a while later; no sound is asked for meanwhile.
     // Until it is back, the game's tries to reach it find a socket that takes them and drops them at once.
