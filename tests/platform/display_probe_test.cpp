@@ -1,9 +1,19 @@
-// The platforms the toolkit tries, read from its command line and environment. Every case was checked
-// against the toolkit itself (a bare application printing the platform it started, or aborting).
+// The display connection: the platforms the toolkit tries, read from its command line and environment
+// (every case was checked against the toolkit itself, a bare application printing the platform it
+// started, or aborting), and the X transport chosen for it.
+#include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QTemporaryDir>
 
 #include "platform/x11/display_connection.h"
 
+using tarvos::platform::DisplayProbe;
 using tarvos::platform::PlatformAttempt;
 using tarvos::platform::PlatformEnvironment;
 using tarvos::platform::toolkitPlatforms;
@@ -18,10 +28,10 @@ struct Case {
 };
 
 PlatformEnvironment withDisplay(const char *display) {
-    return {{}, {}, false, display};
+    return {{}, {}, false, display, {}};
 }
 PlatformEnvironment withPlatform(const char *platform, const char *display = "") {
-    return {platform, {}, false, display};
+    return {platform, {}, false, display, {}};
 }
 
 const PlatformAttempt kOffscreen{"offscreen", {}};
@@ -55,7 +65,7 @@ TEST(ToolkitPlatforms, AreReadFromTheCommandLineAndTheEnvironmentAsTheToolkitRea
         {"-title is no option elsewhere", {"-title", "-platform", "xcb"}, withPlatform("offscreen"), {x("")}},
         {"nor after a Wayland first",
          {"-title", "-platform", "offscreen"},
-         {{}, "wayland", false, {}},
+         {{}, "wayland", false, {}, {}},
          {kOffscreen}},
         {"-qwindowtitle takes a value everywhere",
          {"-qwindowtitle", "-platform", "xcb"},
@@ -66,10 +76,10 @@ TEST(ToolkitPlatforms, AreReadFromTheCommandLineAndTheEnvironmentAsTheToolkitRea
          {},
          {x("")}},
         {"later options take no part", {"-plugin", "-platform", "offscreen"}, {}, {kOffscreen}},
-        {"a Wayland session", {}, {{}, "wayland", false, ":0"}, {{"wayland", {}}, x(":0")}},
-        {"a Wayland display, even empty", {}, {{}, {}, true, {}}, {{"wayland", {}}, x("")}},
-        {"the session type is exact", {}, {{}, "Wayland", false, {}}, {x("")}},
-        {"QT_QPA_PLATFORM wins over the session", {}, {"offscreen", "wayland", true, {}}, {kOffscreen}},
+        {"a Wayland session", {}, {{}, "wayland", false, ":0", {}}, {{"wayland", {}}, x(":0")}},
+        {"a Wayland display, even empty", {}, {{}, {}, true, {}, {}}, {{"wayland", {}}, x("")}},
+        {"the session type is exact", {}, {{}, "Wayland", false, {}, {}}, {x("")}},
+        {"QT_QPA_PLATFORM wins over the session", {}, {"offscreen", "wayland", true, {}, {}}, {kOffscreen}},
         {"-display", {"-display", ":7913"}, withDisplay(":0"), {x(":7913")}},
         {"--display", {"--display", ":7913"}, withDisplay(":0"), {x(":7913")}},
         {"--display=", {"--display=:0"}, withDisplay(":7913"), {x(":7913")}},
@@ -96,6 +106,159 @@ TEST(ToolkitPlatforms, AreReadFromTheCommandLineAndTheEnvironmentAsTheToolkitRea
             EXPECT_EQ(attempts[i].display.toStdString(), c.attempts[i].display.toStdString());
         }
     }
+}
+
+// The process environment of one case: the variables the probe reads, set (or, as nullopt, unset)
+// for the case's life and put back afterwards.
+class CaseEnvironment {
+public:
+    explicit CaseEnvironment(const std::vector<std::pair<const char *, std::optional<QByteArray>>> &values) {
+        for (const char *name : {"QT_QPA_PLATFORM", "QT_QPA_PLATFORM_PLUGIN_PATH", "XDG_SESSION_TYPE",
+                                 "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "DISPLAY"}) {
+            saved_.push_back(
+                {name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+            qunsetenv(name);
+        }
+        for (const auto &[name, value] : values)
+            if (value) qputenv(name, *value);
+    }
+    ~CaseEnvironment() {
+        for (const auto &[name, value] : saved_)
+            value ? qputenv(name, *value) : qunsetenv(name);
+    }
+
+private:
+    std::vector<std::pair<const char *, std::optional<QByteArray>>> saved_;
+};
+
+// A socket that takes connections, as a compositor's does; -1 when it could not be made.
+int listenAt(const QByteArray &path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+        ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST(DisplayProbe, PassesOverAPlatformNotInstalledAndAWaylandDisplayThatTakesNoConnection) {
+    QTemporaryDir runtime, empty;
+    ASSERT_TRUE(runtime.isValid() && empty.isValid());
+    const QByteArray folder = runtime.path().toLocal8Bit();
+    const QByteArray listening = folder + "/listening";
+    const int compositor = listenAt(listening);
+    ASSERT_GE(compositor, 0);
+    const QByteArray fake = TARVOS_FAKE_PLATFORMS;
+    using Values = std::vector<std::pair<const char *, std::optional<QByteArray>>>;
+    struct Case {
+        const char *what;
+        std::vector<const char *> arguments;
+        Values environment;
+        std::string problem;
+    };
+    const std::string noCompositor = "cannot open the Wayland display \"wayland-0\"";
+    const Case cases[] = {
+        {"a platform not installed",
+         {},
+         {{"QT_QPA_PLATFORM", "nosuch"}},
+         "the platform \"nosuch\" is not installed"},
+        {"named on the command line",
+         {"-platform", "NoSuch"},
+         {},
+         "the platform \"nosuch\" is not installed"},
+        {"one that is", {}, {{"QT_QPA_PLATFORM", "offscreen"}}, ""},
+        {"one that is, after one that is not", {}, {{"QT_QPA_PLATFORM", "nosuch;offscreen"}}, ""},
+        {"the first failure is told",
+         {},
+         {{"QT_QPA_PLATFORM", "nosuch;xcb"}},
+         "the platform \"nosuch\" is not installed"},
+        {"nothing named", {"-platform", ""}, {}, "no platform named to start"},
+        {"a plugin in a folder of the command line's",
+         {"-platform", "wayland", "-platformpluginpath", fake.constData()},
+         {{"XDG_RUNTIME_DIR", folder}},
+         noCompositor},
+        {"the folder of the environment, overridden by the command line's",
+         {"-platformpluginpath", empty.path().toLocal8Bit().constData()},
+         {{"QT_QPA_PLATFORM", "wayland"}, {"QT_QPA_PLATFORM_PLUGIN_PATH", fake}},
+         "the platform \"wayland\" is not installed"},
+        {"a Wayland display no compositor takes",
+         {},
+         {{"QT_QPA_PLATFORM", "wayland"}, {"QT_QPA_PLATFORM_PLUGIN_PATH", fake}, {"XDG_RUNTIME_DIR", folder}},
+         noCompositor},
+        {"the default in a Wayland session, with no X display either",
+         {},
+         {{"XDG_SESSION_TYPE", "wayland"},
+          {"QT_QPA_PLATFORM_PLUGIN_PATH", fake},
+          {"XDG_RUNTIME_DIR", folder}},
+         noCompositor},
+        {"a Wayland display named",
+         {},
+         {{"QT_QPA_PLATFORM", "wayland"},
+          {"QT_QPA_PLATFORM_PLUGIN_PATH", fake},
+          {"XDG_RUNTIME_DIR", folder},
+          {"WAYLAND_DISPLAY", "wayland-7"}},
+         "cannot open the Wayland display \"wayland-7\""},
+        {"one a compositor takes",
+         {},
+         {{"QT_QPA_PLATFORM", "wayland"},
+          {"QT_QPA_PLATFORM_PLUGIN_PATH", fake},
+          {"XDG_RUNTIME_DIR", folder},
+          {"WAYLAND_DISPLAY", "listening"}},
+         ""},
+        {"one named by its path",
+         {},
+         {{"QT_QPA_PLATFORM", "wayland"},
+          {"QT_QPA_PLATFORM_PLUGIN_PATH", fake},
+          {"WAYLAND_DISPLAY", listening}},
+         ""},
+        {"no runtime folder to find it in",
+         {},
+         {{"QT_QPA_PLATFORM", "wayland"}, {"QT_QPA_PLATFORM_PLUGIN_PATH", fake}},
+         "no Wayland display to open (XDG_RUNTIME_DIR is not set)"},
+        {"a connection handed over",
+         {},
+         {{"QT_QPA_PLATFORM", "wayland"}, {"QT_QPA_PLATFORM_PLUGIN_PATH", fake}, {"WAYLAND_SOCKET", "3"}},
+         ""},
+        {"a Wayland display passed over for the next platform",
+         {},
+         {{"QT_QPA_PLATFORM", "wayland;offscreen"},
+          {"QT_QPA_PLATFORM_PLUGIN_PATH", fake},
+          {"XDG_RUNTIME_DIR", folder}},
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const CaseEnvironment environment(c.environment);
+        std::vector<char *> argv{const_cast<char *>("tarvos")};
+        for (const char *argument : c.arguments)
+            argv.push_back(const_cast<char *>(argument));
+        argv.push_back(nullptr);
+        const DisplayProbe probe(int(argv.size() - 1), argv.data());
+        EXPECT_EQ(probe.problem(), c.problem);
+    }
+    ::close(compositor);
+}
+
+// The X transport is chosen through the environment before the application exists, and taken back out
+// afterwards, so the programs the game starts do not inherit it; a user's own choice is kept.
+TEST(DisplayConnection, TheDisplayTransportStaysOutOfTheEnvironmentOfOtherPrograms) {
+    const char *name = "QT_XCB_NO_MITSHM";
+    qunsetenv(name);
+    tarvos::platform::prepareDisplayConnection();
+    EXPECT_EQ(qgetenv(name), "1");
+    tarvos::platform::tuneDisplayConnection(); // no X connection here: only the environment changes
+    EXPECT_FALSE(qEnvironmentVariableIsSet(name));
+
+    qputenv(name, "0");
+    tarvos::platform::prepareDisplayConnection();
+    tarvos::platform::tuneDisplayConnection();
+    EXPECT_EQ(qgetenv(name), "0");
+    qunsetenv(name);
 }
 
 } // namespace

@@ -91,23 +91,6 @@ TEST_F(QtClockTest, ASleepNeverEndsBeforeItsTime) {
         }
 }
 
-// The X transport is chosen through the environment before the application exists, and taken back out
-// afterwards, so the programs the game starts do not inherit it; a user's own choice is kept.
-TEST_F(QtClockTest, TheDisplayTransportStaysOutOfTheEnvironmentOfOtherPrograms) {
-    const char *name = "QT_XCB_NO_MITSHM";
-    qunsetenv(name);
-    tarvos::platform::prepareDisplayConnection();
-    EXPECT_EQ(qgetenv(name), "1");
-    tarvos::platform::tuneDisplayConnection(); // no X connection here: only the environment changes
-    EXPECT_FALSE(qEnvironmentVariableIsSet(name));
-
-    qputenv(name, "0");
-    tarvos::platform::prepareDisplayConnection();
-    tarvos::platform::tuneDisplayConnection();
-    EXPECT_EQ(qgetenv(name), "0");
-    qunsetenv(name);
-}
-
 } // namespace
 
 TEST_F(QtClockTest, AWaitForEventsRunsPostsAndTicksAndThenReturns) {

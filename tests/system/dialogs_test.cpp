@@ -137,12 +137,18 @@ TEST_F(DialogsUnderX, ASpaceTypedWithTheOptionsDialogOpenPlaysNoGameAndLeavesThe
     const QImage idle = lastStake();
     typeOn(window, "space");
     typeOn(window, "space");
-    QThread::msleep(1000);
 
-    // Escape closes it as its close box does, and the closing steps store the profile.
+    // Escape closes it as its close box does, and the closing steps store the profile. The program takes
+    // its input in order: once it has stored the profile (the file then holds the statistics it lacked),
+    // it has taken the spaces before the Escape, and a game they started would have shown its stake.
     typeOn(dialog, "Escape");
     ASSERT_TRUE(windowNamed("^Tarvos Options$", false).isEmpty()) << "the dialog did not close";
-    QThread::msleep(1000);
+    QElapsedTimer saving;
+    saving.start();
+    while (stored("games").empty() && saving.elapsed() < 30000)
+        QThread::msleep(50);
+    ASSERT_FALSE(stored("games").empty())
+        << "the closing steps stored no profile: " << readFile("config/tarvos.ini").toStdString();
     EXPECT_EQ(lastStake(), idle) << "a game started behind the dialog";
     EXPECT_EQ(stored("games"), "0") << readFile("config/tarvos.ini").toStdString();
     EXPECT_EQ(stored("wager"), "0");

@@ -1,7 +1,7 @@
 // The game ended from outside on a display of its own: its window destroyed by another X client, and
 // the X server itself ended. Either way the game saves what the player is owed and ends. And the game
-// started where the toolkit cannot show it ends at once, saying so, while it starts wherever the
-// toolkit can.
+// started where the toolkit cannot show it (no display, or a platform that cannot start) ends at
+// once, saying so, while it starts wherever the toolkit can.
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
@@ -234,6 +234,20 @@ void expectRefused(const Start &start, const QString &line) {
     EXPECT_EQ(start.errors.toStdString(), ("tarvos: " + line + "\n").toStdString());
 }
 
+// A start from a shell that the game refuses, and the line it says why in.
+struct RefusedStart {
+    const char *what;
+    QString display; // empty: DISPLAY unset
+    QString platform;
+    QStringList arguments;
+    QString line;
+};
+
+void expectRefused(const RefusedStart &c) {
+    SCOPED_TRACE(c.what);
+    expectRefused(startFromAShell(c.display, c.platform, c.arguments), c.line);
+}
+
 // A start where the toolkit shows the game: it runs and ends cleanly on SIGTERM.
 void expectRuns(const Start &start) {
     EXPECT_TRUE(start.ran) << "the game did not start: " << start.errors.toStdString();
@@ -245,14 +259,7 @@ void expectRuns(const Start &start) {
 TEST(GameWithoutADisplay, SaysSoInOneLineOnStandardErrorAndEndsWithStatusOne) {
     const QString nowhere = displayWithNoServer();
     const QString cannot = "cannot open the X display \"" + nowhere + "\"";
-    struct Case {
-        const char *what;
-        QString display; // empty: DISPLAY unset
-        QString platform;
-        QStringList arguments;
-        QString line;
-    };
-    const Case cases[] = {
+    const RefusedStart cases[] = {
         {"a display with no server", nowhere, {}, {}, cannot},
         {"the X platform named", nowhere, "xcb", {}, cannot},
         {"the X platform named with options",
@@ -270,10 +277,33 @@ TEST(GameWithoutADisplay, SaysSoInOneLineOnStandardErrorAndEndsWithStatusOne) {
          {"--platform=offscreen"},
          "no X display to open (DISPLAY is not set)"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        expectRefused(startFromAShell(c.display, c.platform, c.arguments), c.line);
-    }
+    for (const RefusedStart &c : cases)
+        expectRefused(c);
+}
+
+TEST(GameOnAPlatformThatCannotStart, SaysSoInOneLineOnStandardErrorAndEndsWithStatusOne) {
+    const QString nowhere = displayWithNoServer();
+    const QString notInstalled = "the platform \"nosuch\" is not installed";
+    // A Wayland platform installed (one that provides none, as the toolkit finds out), with no
+    // compositor to take its connection.
+    const QStringList wayland = {"-platformpluginpath", TARVOS_FAKE_PLATFORMS};
+    const RefusedStart cases[] = {
+        {"a platform not installed", nowhere, "nosuch", {}, notInstalled},
+        {"the same on the command line", {}, {}, {"-platform", "nosuch"}, notInstalled},
+        {"the first of two that cannot", nowhere, "nosuch;xcb", {}, notInstalled},
+        {"after an X display that cannot be opened",
+         nowhere,
+         {},
+         {"-platform", "xcb;nosuch"},
+         "cannot open the X display \"" + nowhere + "\""},
+        {"none named", nowhere, {}, {"-platform", ""}, "no platform named to start"},
+        {"a Wayland display no compositor takes", nowhere, "wayland", wayland,
+         "cannot open the Wayland display \"wayland-0\""},
+        {"and no X display after it", nowhere, "wayland;xcb", wayland,
+         "cannot open the Wayland display \"wayland-0\""},
+    };
+    for (const RefusedStart &c : cases)
+        expectRefused(c);
 }
 
 TEST(GameOnAPlatformOtherThanX, RunsWithoutAnXDisplay) {
@@ -293,6 +323,11 @@ TEST(GameOnAPlatformOtherThanX, RunsWithoutAnXDisplay) {
          {},
          {},
          {"--platform", "offscreen", "--display", nowhere}},
+        {"after a platform that is not installed", nowhere, "nosuch;offscreen", {}},
+        {"after a Wayland display no compositor takes",
+         nowhere,
+         "wayland;offscreen",
+         {"-platformpluginpath", TARVOS_FAKE_PLATFORMS}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -32,6 +32,7 @@ using tarvos::systemtest::runTool;
 using tarvos::systemtest::settledLook;
 using tarvos::systemtest::SoundServer;
 using tarvos::systemtest::startGame;
+using tarvos::systemtest::tryTool;
 using tarvos::systemtest::waitForLook;
 using tarvos::systemtest::waitForWindowNamed;
 
@@ -228,8 +229,24 @@ TEST_F(GameWithAutoplaySeen, AutoplayRunsGameAfterGameAndTheClosedProfileBalance
     // autoplayon: 7335, 6990 twips, 1335 x 600.
     const QRect autoplay = onScreen(7335, 6990, 1335, 600);
     ASSERT_FALSE(autoplay.isEmpty()) << "the window tells no size";
+    // The credit meter (Lblcredit: 3000, 80 twips, 1095 x 300) changes at most twice in a game, at its
+    // start and at its booking: once it has shown four new amounts, at least two games have been played.
+    const QRect credits = onScreen(3000, 80, 1095, 300);
+    QImage amount = settledLook(display, window, credits);
+    ASSERT_FALSE(amount.isNull()) << "no screenshot";
     click(autoplay);
-    QThread::msleep(16000);
+    int amounts = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (amounts < 4 && waited.elapsed() < 180000) {
+        const QImage now = settledLook(display, window, credits);
+        if (!now.isNull() && now != amount) {
+            ++amounts;
+            amount = now;
+        }
+    }
+    ASSERT_EQ(amounts, 4) << "autoplay showed " << amounts << " new amounts of credits in "
+                          << waited.elapsed() / 1000 << " s";
 
     ASSERT_TRUE(closeWindow(display, window));
     EXPECT_TRUE(endsCleanly(15000)) << "the game did not end on its close box";
@@ -458,7 +475,8 @@ TEST_F(GameWithSoundOn, TheWindowGoesAtOnceAndTheExitSoundIsHeardWholeBeforeTheP
     QElapsedTimer waited;
     waited.start();
     while (running() && waited.elapsed() < 15000)
-        if (!runTool("xwininfo", {"-display", display, "-id", window}).contains("IsViewable"))
+        // Once the window is gone, xwininfo fails: not shown either.
+        if (!tryTool("xwininfo", {"-display", display, "-id", window}).text().contains("IsViewable"))
             hiddenWhileRunning |= running();
     EXPECT_TRUE(endsCleanly(5000)) << "the game did not end on its close box";
     EXPECT_TRUE(hiddenWhileRunning) << "the window stayed until the process ended";
@@ -485,14 +503,15 @@ TEST_F(GameWithASeriesAndSoundOn, TheSeriesLoopIsHeardAgainAfterTheServerRestart
         starts.insert(starts.end(), other.begin(), other.end());
         return starts;
     };
+    // Once heard from its start, the loop is what the game means to play until Take Win is pressed.
     ASSERT_TRUE(waitUntil([&] { return !loopStarts(recorded()).empty(); }, 20000))
         << "no series loop was heard";
-    QThread::msleep(2000);
 
     // The server ends, as a crash does, and starts again a while later; no sound is asked for meanwhile.
+    // Until it is back, the game's tries to reach it find a socket that takes them and drops them at once.
     sound.end();
     recorder.waitForFinished(3000);
-    QThread::msleep(1500);
+    EXPECT_EQ(sound.refuseConnections(2, 15000), 2) << "the game did not try again to reach the server";
     ASSERT_TRUE(sound.start()) << "the server did not start again";
     QProcess again;
     QTemporaryFile againFile;

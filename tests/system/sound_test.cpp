@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,7 @@
 using tarvos::platform::QtSoundPlayer;
 using tarvos::systemtest::env;
 using tarvos::systemtest::millisecondsOf;
+using tarvos::systemtest::pulseCommand;
 using tarvos::systemtest::runTool;
 using tarvos::systemtest::SoundServer;
 using tarvos::systemtest::startsOf;
@@ -188,23 +190,46 @@ protected:
     // Stops this whole program, the sound thread with it, for ms: the server's stream runs dry meanwhile.
     void holdUp(int ms) {
         const QString pid = QString::number(QCoreApplication::applicationPid());
-        ASSERT_TRUE(QProcess::startDetached(
-            "sh", {"-c", QString("kill -STOP %1; sleep %2; kill -CONT %1").arg(pid).arg(ms / 1000.0)}));
+        QProcess hold;
+        hold.start("sh",
+                   {"-c", QString("kill -STOP %1 && sleep %2 && kill -CONT %1").arg(pid).arg(ms / 1000.0)});
+        ASSERT_TRUE(hold.waitForStarted(5000));
         run(ms + 300);
+        if (hold.state() != QProcess::NotRunning) {
+            ASSERT_TRUE(hold.waitForFinished(5000));
+        }
+        EXPECT_TRUE(hold.exitStatus() == QProcess::NormalExit && hold.exitCode() == 0)
+            << "the hold-up failed: " << hold.readAllStandardError().toStdString();
     }
-    // Ends this program's streams on the server, as `pactl kill-sink-input` does; how many it ended.
-    int killOwnStreams() {
+    // The indexes of this program's streams on the server.
+    QStringList ownStreams() {
         const QStringList serverOption = server.isEmpty() ? QStringList() : QStringList{"--server=" + server};
         const QString list = runTool("pactl", serverOption + QStringList{"list", "sink-inputs"});
         const QString pid = QString::number(QCoreApplication::applicationPid());
-        int killed = 0;
-        for (const QString &block : list.split("Sink Input #", Qt::SkipEmptyParts)) {
-            if (!block.contains("application.process.id = \"" + pid + "\"")) continue;
-            runTool("pactl",
-                    serverOption + QStringList{"kill-sink-input", block.section('\n', 0, 0).trimmed()});
-            ++killed;
+        QStringList streams;
+        for (const QString &block : list.split("Sink Input #", Qt::SkipEmptyParts))
+            if (block.contains("application.process.id = \"" + pid + "\""))
+                streams << block.section('\n', 0, 0).trimmed();
+        return streams;
+    }
+    // Ends this program's streams on the server, as the server ends a stream it drops, and waits until
+    // they are gone from it; how many it ended.
+    int killOwnStreams() {
+        const QStringList streams = ownStreams();
+        for (const QString &stream : streams) {
+            const QString answer = pulseCommand(server, "kill-sink-input " + stream);
+            EXPECT_TRUE(answer.trimmed().isEmpty())
+                << "kill-sink-input " << stream.toStdString() << ": " << answer.toStdString();
         }
-        return killed;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                const QStringList left = ownStreams();
+                return std::none_of(streams.begin(), streams.end(),
+                                    [&](const QString &stream) { return left.contains(stream); });
+            },
+            5000))
+            << "the streams ended were still on the server";
+        return int(streams.size());
     }
     // Index of the first loud window, -1 when all is quiet.
     static int firstLoud(const std::vector<Window> &ws) {

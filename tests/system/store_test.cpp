@@ -35,6 +35,7 @@ using tarvos::systemtest::menuBarHeight;
 using tarvos::systemtest::menuCommand;
 using tarvos::systemtest::runTool;
 using tarvos::systemtest::startGame;
+using tarvos::systemtest::tryTool;
 
 namespace {
 
@@ -90,8 +91,9 @@ protected:
         timer.start();
         QString found;
         while (found.isEmpty() && timer.elapsed() < timeoutMs) {
-            found = runTool("xdotool", {"search", "--all", "--onlyvisible", "--pid",
+            found = tryTool("xdotool", {"search", "--all", "--onlyvisible", "--pid",
                                         QString::number(game->processId()), "--name", title})
+                        .text()
                         .split('\n', Qt::SkipEmptyParts)
                         .value(0);
             if (found.isEmpty()) QThread::msleep(100);
@@ -103,7 +105,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 15000) {
-            if (!runTool("xwininfo", {"-id", window}).contains("IsViewable")) return true;
+            if (!tryTool("xwininfo", {"-id", window}).text().contains("IsViewable")) return true;
             QThread::msleep(50);
         }
         return false;

@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -21,15 +28,35 @@ QString env(const char *name) {
     return qEnvironmentVariable(name);
 }
 
-QString runTool(const QString &program, const QStringList &arguments, int timeoutMs) {
+ToolRun tryTool(const QString &program, const QStringList &arguments, int timeoutMs) {
     QProcess process;
     process.start(program, arguments);
+    ToolRun run;
+    const QString command = (QStringList{program} + arguments).join(' ');
+    if (!process.waitForStarted(timeoutMs)) {
+        run.why = command + ": could not be run: " + process.errorString();
+        return run;
+    }
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished(1000);
-        return {};
+        run.why = command + ": did not end within " + QString::number(timeoutMs) + " ms";
+    } else if (process.exitStatus() != QProcess::NormalExit) {
+        run.why = command + ": crashed";
+    } else if (process.exitCode() != 0) {
+        run.why = command + ": ended with status " + QString::number(process.exitCode());
+    } else {
+        run.ok = true;
     }
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.out = process.readAllStandardOutput();
+    if (!run.ok) run.why += ": " + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    return run;
+}
+
+QString runTool(const QString &program, const QStringList &arguments, int timeoutMs) {
+    const ToolRun run = tryTool(program, arguments, timeoutMs);
+    if (!run.ok) ADD_FAILURE() << run.why.toStdString();
+    return run.text();
 }
 
 QString startGame(QProcess &game, const QString &program, const QString &display, const QString &home,
@@ -52,15 +79,18 @@ QString startGame(QProcess &game, const QString &program, const QString &display
     if (!game.waitForStarted(10000)) return {};
     const QStringList search = {"--onlyvisible", "--pid", QString::number(game.processId())};
     if (!atOnce)
-        return runTool("xdotool", QStringList{"search", "--sync"} + search, 30000)
+        return tryTool("xdotool", QStringList{"search", "--sync"} + search, 30000)
+            .text()
             .split('\n', Qt::SkipEmptyParts)
             .value(0);
     // Asked again and again rather than with --sync, which looks only every half second.
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 30000 && game.state() == QProcess::Running) {
-        const QString window =
-            runTool("xdotool", QStringList{"search"} + search).split('\n', Qt::SkipEmptyParts).value(0);
+        const QString window = tryTool("xdotool", QStringList{"search"} + search)
+                                   .text()
+                                   .split('\n', Qt::SkipEmptyParts)
+                                   .value(0);
         if (!window.isEmpty()) return window;
         QThread::msleep(10);
     }
@@ -135,7 +165,7 @@ bool SoundServer::start() {
                                  "--load=module-null-sink sink_name=" + sink_ + " rate=44100 channels=1"});
     if (!daemon_.waitForStarted(5000)) return false;
     for (int i = 0; i < 100; ++i) {
-        if (!runTool("pactl", {"--server=" + address(), "info"}).isEmpty()) return true;
+        if (tryTool("pactl", {"--server=" + address(), "info"}).ok) return true;
         QThread::msleep(100);
     }
     return false;
@@ -147,11 +177,105 @@ void SoundServer::end() {
     daemon_.waitForFinished(5000);
 }
 
+namespace {
+
+// The address of a local socket at path.
+sockaddr_un localAddress(const QByteArray &path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(),
+                std::min(std::size_t(path.size()), sizeof address.sun_path - 1));
+    return address;
+}
+
+// Reads from fd until what came holds a line that ends with `end`, waiting at most timeoutMs; false
+// when it did not come.
+bool readUntil(int fd, QByteArray &got, const QByteArray &end, int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!got.contains(end + '\n')) {
+        const int left = timeoutMs - int(waited.elapsed());
+        pollfd ready{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&ready, 1, left) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        got.append(buffer, n);
+    }
+    return true;
+}
+
+} // namespace
+
+QString pulseCommand(const QString &address, const QString &command) {
+    const QStringList server = address.isEmpty() ? QStringList() : QStringList{"--server=" + address};
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        ADD_FAILURE() << "no folder for the command-line socket";
+        return {};
+    }
+    const QString path = folder.filePath("cli");
+    const QString module =
+        runTool("pactl", server + QStringList{"load-module", "module-cli-protocol-unix", "socket=" + path})
+            .trimmed();
+    if (module.isEmpty()) return {};
+    QByteArray answer;
+    bool answered = false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un to = localAddress(QFile::encodeName(path));
+    // The interface answers a command only when it has something to say, but always names a command it
+    // does not know: one sent after the command marks the end of its answer.
+    const QByteArray end = "tarvos-end-of-answer";
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) == 0) {
+        const QByteArray lines = command.toLocal8Bit() + "\n" + end + "\n";
+        QByteArray got;
+        if (::write(fd, lines.constData(), std::size_t(lines.size())) == lines.size() &&
+            readUntil(fd, got, end, 10000)) {
+            answered = true;
+            answer = got.left(got.lastIndexOf('\n', got.indexOf(end + '\n')) + 1);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    runTool("pactl", server + QStringList{"unload-module", module});
+    if (!answered)
+        ADD_FAILURE() << "the sound server's command-line interface did not take \"" << command.toStdString()
+                      << "\"";
+    return QString::fromLocal8Bit(answer);
+}
+
+int SoundServer::refuseConnections(int count, int timeoutMs) {
+    const QByteArray path = QFile::encodeName(folder_.filePath("native"));
+    ::unlink(path.constData()); // what the ended server left
+    const sockaddr_un at = localAddress(path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int came = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&at), sizeof at) == 0 &&
+        ::listen(fd, 8) == 0) {
+        QElapsedTimer waited;
+        waited.start();
+        while (came < count) {
+            const int left = timeoutMs - int(waited.elapsed());
+            pollfd ready{fd, POLLIN, 0};
+            if (left <= 0 || ::poll(&ready, 1, left) <= 0) break;
+            const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) continue;
+            ::close(client);
+            ++came;
+        }
+    } else {
+        ADD_FAILURE() << "no socket could be made in the place of the sound server";
+    }
+    if (fd >= 0) ::close(fd);
+    ::unlink(path.constData());
+    return came;
+}
+
 QImage grabWindow(const QString &display, const QString &window) {
-    QProcess import;
-    import.start("import", {"-display", display, "-window", window, "png:-"});
-    import.waitForFinished(15000);
-    return QImage::fromData(import.readAllStandardOutput(), "PNG");
+    const ToolRun run = tryTool("import", {"-display", display, "-window", window, "png:-"}, 15000);
+    const QImage shot = QImage::fromData(run.out, "PNG");
+    if (!run.ok || shot.isNull())
+        ADD_FAILURE() << (run.ok ? "import gave no picture of window " + window : run.why).toStdString();
+    return shot;
 }
 
 QImage settledLook(const QString &display, const QString &window, const QRect &area, int timeoutMs) {
@@ -180,8 +304,9 @@ bool waitForLook(const QString &display, const QString &window, const QRect &are
 
 QString waitForWindowNamed(qint64 pid, const QString &pattern, bool present, int timeoutMs) {
     const auto shown = [&] {
-        return runTool("xdotool",
+        return tryTool("xdotool",
                        {"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", pattern})
+            .text()
             .split('\n', Qt::SkipEmptyParts)
             .value(0);
     };

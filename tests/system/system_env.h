@@ -17,7 +17,19 @@ namespace tarvos::systemtest {
 
 // The value of an environment variable, empty when unset.
 QString env(const char *name);
-// Runs a program to its end (at most timeoutMs) and returns its standard output; empty on failure.
+// How a program run to its end went.
+struct ToolRun {
+    bool ok = false; // it ended by itself within the time, with status 0
+    QByteArray out;  // its standard output
+    QString why;     // when not ok: the command, how it ended and what it wrote on standard error
+    // The output as text.
+    QString text() const { return QString::fromLocal8Bit(out); }
+};
+// Runs a program to its end (at most timeoutMs), for a caller to whom its failure is an answer (a
+// search that finds nothing yet, a window that is gone, a server that does not answer yet).
+ToolRun tryTool(const QString &program, const QStringList &arguments, int timeoutMs = 10000);
+// Runs a program to its end (at most timeoutMs) and returns its standard output; a program that
+// cannot be run, does not end in time or ends with a failure fails the test, saying why.
 QString runTool(const QString &program, const QStringList &arguments, int timeoutMs = 10000);
 
 // Starts the game `program` on `display` with a home folder of its own (HOME, its config folder below
@@ -46,6 +58,10 @@ public:
     bool start();
     // Ends it at once, as a crash or a kill does.
     void end();
+    // Once ended: takes the connections of clients looking for it on its socket and drops each at once,
+    // as a server that has not come back yet, until `count` have come or timeoutMs has passed; how
+    // many came. Its socket is free again afterwards.
+    int refuseConnections(int count, int timeoutMs);
     // Its address for PULSE_SERVER or a tool's --server.
     QString address() const { return "unix:" + folder_.filePath("native"); }
     const QString &sink() const { return sink_; }
@@ -56,7 +72,14 @@ private:
     QProcess daemon_;
 };
 
-// A picture of a window as the X server shows it; null when none could be taken.
+// Sends one command to the command-line interface of the PulseAudio server at address (empty: the
+// one of the environment), through module-cli-protocol-unix loaded for it on a socket of its own and
+// unloaded again, and returns what the server answered; a command that could not be sent fails the
+// test.
+QString pulseCommand(const QString &address, const QString &command);
+
+// A picture of a window as the X server shows it; null, and a failure of the test, when none could be
+// taken.
 QImage grabWindow(const QString &display, const QString &window);
 // The look of an area of a window once it holds still: two pictures in a row, 100 ms apart, the same.
 // A picture taken while the window sends a repaint may hold only part of it, the more so under load.

@@ -1,10 +1,22 @@
 #include "platform/x11/display_connection.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QLibraryInfo>
+#include <QPluginLoader>
+#include <QStringList>
 #include <QtGlobal>
 
 #ifdef TARVOS_HAVE_XCB
@@ -54,46 +66,143 @@ xcb_connection_t *openXDisplay(const QByteArray &name, std::string &problem) {
 }
 #endif
 
-} // namespace
+// What the toolkit's first pass over its command line makes of it.
+struct FirstPass {
+    QByteArray platforms;         // the platforms to try, as the toolkit reads them: "wayland;xcb"
+    QByteArray pluginPath;        // the folder of platform plugins named
+    std::vector<QByteArray> left; // the arguments it leaves for the platforms
+};
 
-PlatformEnvironment PlatformEnvironment::current() {
-    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),
-            qEnvironmentVariableIsSet("WAYLAND_DISPLAY"), qgetenv("DISPLAY")};
-}
-
-std::vector<PlatformAttempt> toolkitPlatforms(const std::vector<QByteArray> &arguments,
-                                              const PlatformEnvironment &environment) {
+FirstPass firstPass(const std::vector<QByteArray> &arguments, const PlatformEnvironment &environment) {
+    FirstPass pass;
     // The toolkit's default, unless the environment names platforms.
-    QByteArray platforms = environment.waylandDisplaySet || environment.sessionType == "wayland"
-                               ? QByteArrayLiteral("wayland;xcb")
-                               : QByteArrayLiteral("xcb");
-    if (!environment.platform.isEmpty()) platforms = environment.platform;
+    pass.platforms = environment.waylandDisplaySet || environment.sessionType == "wayland"
+                         ? QByteArrayLiteral("wayland;xcb")
+                         : QByteArrayLiteral("xcb");
+    if (!environment.platform.isEmpty()) pass.platforms = environment.platform;
+    pass.pluginPath = environment.pluginPath;
 
     // The toolkit's first pass takes its own options out of the command line. "-geometry", "-title"
     // and "-icon" are the X names of three of them, known as such only while the platforms named so
     // far begin with X.
-    std::vector<QByteArray> left;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         QByteArray option = arguments[i];
         if (!option.startsWith('-')) {
-            left.push_back(arguments[i]);
+            pass.left.push_back(arguments[i]);
             continue;
         }
         if (option.startsWith("--")) option.remove(0, 1);
-        const bool xFirst = platforms.startsWith("xcb");
+        const bool xFirst = pass.platforms.startsWith("xcb");
         const bool takesValue =
             option == "-platform" || option == "-platformpluginpath" || option == "-platformtheme" ||
             option == "-qwindowgeometry" || option == "-qwindowtitle" || option == "-qwindowicon" ||
             (xFirst && (option == "-geometry" || option == "-title" || option == "-icon"));
         if (!takesValue) {
-            left.push_back(arguments[i]);
+            pass.left.push_back(arguments[i]);
             continue;
         }
-        if (++i < arguments.size() && option == "-platform") platforms = arguments[i];
+        if (++i >= arguments.size()) continue;
+        if (option == "-platform") pass.platforms = arguments[i];
+        if (option == "-platformpluginpath") pass.pluginPath = arguments[i];
     }
+    return pass;
+}
 
+// The interface every platform plugin of this toolkit declares.
+constexpr char kPlatformPluginInterface[] = "org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface.5.3";
+
+// Whether a plugin's metadata declares a platform plugin for the platform named.
+bool offersPlatform(const QJsonObject &metaData, const QByteArray &platform) {
+    if (metaData.value(QLatin1String("IID")).toString() != QLatin1String(kPlatformPluginInterface))
+        return false;
+    const QString name = QString::fromLatin1(platform);
+    const QJsonArray keys =
+        metaData.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
+    return std::any_of(keys.begin(), keys.end(), [&](const QJsonValue &key) {
+        return key.toString().compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// Connects to the Wayland display the toolkit's Wayland platforms would open, found as libwayland
+// finds it (WAYLAND_DISPLAY, else "wayland-0": a path of its own when absolute, else a socket in
+// XDG_RUNTIME_DIR); true when a compositor takes the connection, or when the display is handed over
+// as an open socket (WAYLAND_SOCKET), which is the toolkit's alone to use.
+bool reachWaylandDisplay(std::string &problem) {
+    if (qEnvironmentVariableIsSet("WAYLAND_SOCKET")) return true;
+    const QByteArray name = qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ? qgetenv("WAYLAND_DISPLAY")
+                                                                         : QByteArrayLiteral("wayland-0");
+    QByteArray path = name;
+    if (!name.startsWith('/')) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty()) {
+            problem = "no Wayland display to open (XDG_RUNTIME_DIR is not set)";
+            return false;
+        }
+        path = runtime + '/' + name;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    bool reached = false;
+    if (std::size_t(path.size()) < sizeof address.sun_path) {
+        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0) {
+            reached = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+            ::close(fd);
+        }
+    }
+    if (!reached) problem = "cannot open the Wayland display \"" + name.toStdString() + "\"";
+    return reached;
+}
+
+} // namespace
+
+PlatformEnvironment PlatformEnvironment::current() {
+    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),
+            qEnvironmentVariableIsSet("WAYLAND_DISPLAY"), qgetenv("DISPLAY"),
+            qgetenv("QT_QPA_PLATFORM_PLUGIN_PATH")};
+}
+
+QByteArray toolkitPluginPath(const std::vector<QByteArray> &arguments,
+                             const PlatformEnvironment &environment) {
+    return firstPass(arguments, environment).pluginPath;
+}
+
+bool platformInstalled(const QByteArray &platform, const QByteArray &pluginPath) {
+    for (const QStaticPlugin &plugin : QPluginLoader::staticPlugins())
+        if (offersPlatform(plugin.metaData(), platform)) return true;
+    // The program's own folder, as the toolkit adds it once the application object exists.
+    const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    if (programFolder.isEmpty() || QFileInfo::exists(programFolder + QStringLiteral("/qt.conf"))) return true;
+    QStringList libraryPaths;
+    for (const QString &path :
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts))
+        libraryPaths << path;
+    libraryPaths << QLibraryInfo::path(QLibraryInfo::PluginsPath) << programFolder;
+    // A folder of platform plugins named is searched itself first, and so is then every folder of
+    // plugins; otherwise only their "platforms" folders are.
+    QStringList folders;
+    const QString named = QFile::decodeName(pluginPath);
+    if (!named.isEmpty()) folders << named << libraryPaths;
+    for (const QString &path : libraryPaths)
+        folders << path + QStringLiteral("/platforms");
+    if (!named.isEmpty()) folders << named + QStringLiteral("/platforms");
+    for (const QString &folder : folders) {
+        const QDir dir(folder);
+        for (const QString &file : dir.entryList(QDir::Files)) {
+            if (!QLibrary::isLibrary(file)) continue;
+            if (offersPlatform(QPluginLoader(dir.filePath(file)).metaData(), platform)) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<PlatformAttempt> toolkitPlatforms(const std::vector<QByteArray> &arguments,
+                                              const PlatformEnvironment &environment) {
+    const FirstPass pass = firstPass(arguments, environment);
+    std::vector<QByteArray> left = pass.left;
     std::vector<PlatformAttempt> attempts;
-    for (const QByteArray &entry : platforms.split(';')) {
+    for (const QByteArray &entry : pass.platforms.split(';')) {
         QList<QByteArray> parts = entry.split(':');
         parts.removeAll(QByteArray());
         if (parts.isEmpty()) continue;
@@ -123,25 +232,31 @@ std::vector<PlatformAttempt> toolkitPlatforms(const std::vector<QByteArray> &arg
 }
 
 DisplayProbe::DisplayProbe(int argc, char **argv) {
-#ifdef TARVOS_HAVE_XCB
     const std::vector<QByteArray> arguments(argv + std::min(argc, 1), argv + argc);
+    const PlatformEnvironment environment = PlatformEnvironment::current();
+    const QByteArray pluginPath = toolkitPluginPath(arguments, environment);
     std::string first;
-    for (const PlatformAttempt &attempt : toolkitPlatforms(arguments, PlatformEnvironment::current())) {
-        // Whether another platform starts is the toolkit's to find out.
-        if (attempt.platform != "xcb") return;
+    const std::vector<PlatformAttempt> attempts = toolkitPlatforms(arguments, environment);
+    for (const PlatformAttempt &attempt : attempts) {
         std::string problem;
-        if (xcb_connection_t *connection = openXDisplay(attempt.display, problem)) {
-            connection_ = connection;
+        if (attempt.platform == "xcb") {
+#ifdef TARVOS_HAVE_XCB
+            if (xcb_connection_t *connection = openXDisplay(attempt.display, problem)) {
+                connection_ = connection;
+                return;
+            }
+#else
+            return;
+#endif
+        } else if (!platformInstalled(attempt.platform, pluginPath)) {
+            problem = "the platform \"" + attempt.platform.toStdString() + "\" is not installed";
+        } else if (!attempt.platform.startsWith("wayland") || reachWaylandDisplay(problem)) {
+            // Whether it starts is the toolkit's to find out.
             return;
         }
         if (first.empty()) first = problem;
     }
-    // An empty list of platforms is the toolkit's to report too.
-    problem_ = first;
-#else
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-#endif
+    problem_ = attempts.empty() ? "no platform named to start" : first;
 }
 
 void DisplayProbe::close() {

@@ -16,6 +16,7 @@ struct PlatformEnvironment {
     QByteArray sessionType;         // XDG_SESSION_TYPE
     bool waylandDisplaySet = false; // WAYLAND_DISPLAY is set, even to nothing
     QByteArray display;             // DISPLAY
+    QByteArray pluginPath;          // QT_QPA_PLATFORM_PLUGIN_PATH
     // The process's own environment.
     static PlatformEnvironment current();
 };
@@ -35,11 +36,23 @@ struct PlatformAttempt {
 // attempt from what the others left, and DISPLAY where it names none.
 std::vector<PlatformAttempt> toolkitPlatforms(const std::vector<QByteArray> &arguments,
                                               const PlatformEnvironment &environment);
+// The folder the toolkit looks in first for the plugins of its platforms, read from the same command
+// line and environment: the last -platformpluginpath, else QT_QPA_PLATFORM_PLUGIN_PATH; empty when
+// neither names one.
+QByteArray toolkitPluginPath(const std::vector<QByteArray> &arguments,
+                             const PlatformEnvironment &environment);
 
-// Before the application object: the X display the toolkit is about to open, tried first, since the
-// toolkit ends the process with an abort when it cannot open it (or a crash, for a screen number
-// past the range of an int). The platforms are tried as the toolkit tries them: an X display that
-// cannot be opened, or whose server has no such screen, is passed over for the next platform named;
+// Whether the toolkit finds a plugin for the platform named (in lower case) among its own plugins,
+// those of QT_PLUGIN_PATH, those beside the program and those of the folder pluginPath names, as
+// it looks for them; true also where it cannot be told here (a qt.conf beside the program may move
+// the toolkit's plugins).
+bool platformInstalled(const QByteArray &platform, const QByteArray &pluginPath);
+
+// Before the application object: the platforms the toolkit is about to try, tried first, since the
+// toolkit ends the process with an abort when none of them starts (or a crash, for an X screen number
+// past the range of an int). They are tried as the toolkit tries them, in turn: a platform whose
+// plugin is not installed, an X display that cannot be opened or whose server has no such screen,
+// and a Wayland display that cannot be connected to are passed over for the next platform named;
 // once another platform comes first, whether it starts is the toolkit's to say.
 class DisplayProbe {
 public:
@@ -48,8 +61,9 @@ public:
     DisplayProbe(const DisplayProbe &) = delete;
     DisplayProbe &operator=(const DisplayProbe &) = delete;
 
-    // Why the toolkit cannot start, as one line ("cannot open the X display \":99\""): the first X
-    // display that failed, when no platform is left to try after it; empty otherwise.
+    // Why the toolkit cannot start, as one line ("cannot open the X display \":99\"", "the platform
+    // \"wayland\" is not installed"): the first platform that failed, when no platform is left to
+    // try after it; empty otherwise.
     const std::string &problem() const { return problem_; }
     // Ends the probe's connection; called once the toolkit holds its own. A server whose last client
     // leaves resets itself, and the toolkit's connection would meet it resetting.
