@@ -11,13 +11,21 @@
 #include <QTemporaryDir>
 
 #include "jpeg_files.h"
+#include "platform/pictures/player_pictures.h"
 #include "spin/core/tables.h"
 #include "support/game_fixture.h"
-#include "window/player_pictures.h"
 
 namespace tarvos {
 namespace {
 
+using platform::decodePlayerPicture;
+using platform::decodePlayerPictureQuickly;
+using platform::kMaxPictureFileBytes;
+using platform::kMaxPictureScans;
+using platform::kMaxPictureSegments;
+using platform::PlayerPictureFile;
+using platform::playerPicturePath;
+using platform::readPlayerPicture;
 using support::playerPictureColour;
 using support::UnstartedGameFixture;
 

@@ -12,7 +12,10 @@
 #include <QObject>
 #include <QString>
 
-namespace tarvos {
+namespace tarvos::platform {
+
+// The pixels of a picture a reel cell shows, across and down.
+inline constexpr int kShownPicturePx = 125;
 
 // A picture file larger than this is not read at all: a camera's largest photos take a few tens of MB.
 inline constexpr qint64 kMaxPictureFileBytes = qint64(64) * 1024 * 1024;
@@ -88,4 +91,4 @@ private:
     std::atomic<bool> stop_{false};
 };
 
-} // namespace tarvos
+} // namespace tarvos::platform
