@@ -9,6 +9,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +23,8 @@ constexpr int kCell = kShownPicturePx;
 
 // What one decode may take; a limit below 0 is none.
 struct DecodeLimits {
-    qint64 readBytes = -1;
+    qint64 work = -1;
     qint64 wholeImagePixels = -1;
-    qint64 sequentialPixels = -1;
     const std::atomic<bool> *stop = nullptr;
 };
 
@@ -43,9 +43,9 @@ struct Decode {
     };
     struct Source : jpeg_source_mgr {
         int fd = -1;
-        qint64 offset = 0; // where the next read starts in the file
-        qint64 read = 0;   // bytes read so far, skipped ones not counted
-        std::array<JOCTET, 64 * 1024> buffer{};
+        qint64 offset = 0;   // where the next read starts in the file
+        qint64 lastRead = 0; // bytes of the last read, counted as work once they are used up
+        std::array<JOCTET, 16 * 1024> buffer{};
     };
 
     jpeg_decompress_struct cinfo{};
@@ -54,6 +54,8 @@ struct Decode {
     jpeg_progress_mgr progress{};
     DecodeLimits limits;
     int segments = 0;
+    qint64 work = 0;      // what the decoder has worked through so far, in the units of kMaxPictureWork
+    int scansCounted = 0; // the scans whose blocks are in work
     Outcome failure = Outcome::none; // what a jump out of libjpeg means
 
     Decode(int fd, const DecodeLimits &decodeLimits) : limits(decodeLimits) {
@@ -85,11 +87,18 @@ struct Decode {
     void checkStop() {
         if (limits.stop && limits.stop->load(std::memory_order_relaxed)) fail(Outcome::none);
     }
+    // Takes on work of the kind the decoder is reading, and stops it where a bound is passed.
+    void addWork(qint64 units) {
+        work += units * (cinfo.arith_code ? kArithmeticWorkWeight : 1);
+        if (work > kMaxPictureWork) fail(Outcome::none);
+        if (limits.work >= 0 && work > limits.work) fail(Outcome::takesLonger);
+    }
 
     static boolean fill(j_decompress_ptr c) {
         Decode &d = of(c);
         d.checkStop();
-        if (d.limits.readBytes >= 0 && d.source.read >= d.limits.readBytes) d.fail(Outcome::takesLonger);
+        // The bytes read before are used up now; skipped ones are not counted.
+        d.addWork(std::exchange(d.source.lastRead, 0));
         ssize_t n;
         do
             n = ::pread(d.source.fd, d.source.buffer.data(), d.source.buffer.size(), d.source.offset);
@@ -103,7 +112,7 @@ struct Decode {
             n = 2;
         } else {
             d.source.offset += n;
-            d.source.read += n;
+            d.source.lastRead = n;
         }
         d.source.next_input_byte = d.source.buffer.data();
         d.source.bytes_in_buffer = static_cast<std::size_t>(n);
@@ -141,11 +150,18 @@ struct Decode {
     }
 
     // Called by libjpeg before each step of its work: every row of blocks it reads and every scan it
-    // starts, and every output row.
+    // starts, and every output row. A picture decoded whole is here first for each scan once the scan's
+    // header is read and before its first row: the blocks the scan covers (all those of its components)
+    // are its work.
     static void watch(j_common_ptr c) {
         Decode &d = of(c);
         d.checkStop();
-        if (d.cinfo.input_scan_number > kMaxPictureScans) d.fail(Outcome::none);
+        j_decompress_ptr cinfo = &d.cinfo;
+        if (cinfo->input_scan_number > kMaxPictureScans) d.fail(Outcome::none);
+        if (jpeg_has_multiple_scans(cinfo) && cinfo->input_scan_number > d.scansCounted) {
+            d.scansCounted = cinfo->input_scan_number;
+            d.addWork(qint64(cinfo->MCUs_per_row) * cinfo->MCU_rows_in_scan * cinfo->blocks_in_MCU);
+        }
     }
 
     // The decode itself. Nothing here or in the hooks holds an object that a jump out of libjpeg would
@@ -171,8 +187,18 @@ struct Decode {
         const qint64 band = 8 * std::max(1, cinfo.max_v_samp_factor);
         const qint64 rows = whole ? cinfo.image_height
                                   : std::min<qint64>(cinfo.image_height, (kCell + band - 1) / band * band);
-        const qint64 pixelLimit = whole ? limits.wholeImagePixels : limits.sequentialPixels;
-        if (pixelLimit >= 0 && width * rows > pixelLimit) fail(Outcome::takesLonger);
+        if (whole && limits.wholeImagePixels >= 0 && width * rows > limits.wholeImagePixels)
+            fail(Outcome::takesLonger);
+        // Decoded from the top, the work is the blocks of the cell's rows, across the whole width.
+        if (!whole) {
+            qint64 blocks = 0;
+            for (int i = 0; i < cinfo.num_components; ++i) {
+                const jpeg_component_info &component = cinfo.comp_info[i];
+                blocks +=
+                    qint64(component.width_in_blocks) * ((rows + band - 1) / band) * component.v_samp_factor;
+            }
+            addWork(blocks);
+        }
         const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
         cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
         jpeg_start_decompress(&cinfo);
@@ -255,9 +281,8 @@ QImage decodePlayerPicture(const PlayerPictureFile &file, const std::atomic<bool
 
 std::optional<QImage> decodePlayerPictureQuickly(const PlayerPictureFile &file) {
     DecodeLimits limits;
-    limits.readBytes = kQuickPictureBytes;
+    limits.work = kQuickPictureWork;
     limits.wholeImagePixels = kQuickWholeImagePixels;
-    limits.sequentialPixels = kQuickSequentialPixels;
     QImage picture;
     if (decode(file, limits, picture) == Outcome::takesLonger) return std::nullopt;
     return picture;
@@ -281,6 +306,9 @@ PlayerPictureDecoder::~PlayerPictureDecoder() {
 void PlayerPictureDecoder::start(std::vector<std::pair<int, PlayerPictureFile>> files, Handler onDecoded) {
     if (thread_.joinable() || files.empty()) return;
     thread_ = std::thread([this, files = std::move(files), onDecoded = std::move(onDecoded)]() mutable {
+        // The lowest priority of this thread alone (on Linux a thread has a nice value of its own): the
+        // start of the game and its play come first on a processor both need.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
         for (auto &entry : files) {
             if (stop_) return;
             // Named apart from the pair rather than bound to it: clang 14 lets no lambda capture a
