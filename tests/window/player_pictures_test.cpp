@@ -433,12 +433,12 @@ TEST_F(PlayerPictures, ADecodeIsBoundedByItsWorkAsWellAsItsScans) {
         bool shown;
     };
     const Case cases[] = {
-        {"8000 x 4000, 79 scans: 39.5 million blocks", 8000, 4000, 79, {}, true},
-        {"8000 x 4000, 81 scans: 40.5 million blocks", 8000, 4000, 81, {}, false},
+        {"8000 x 4000, 63 scans: 31.5 million blocks", 8000, 4000, 63, {}, true},
+        {"8000 x 4000, 65 scans: 32.5 million blocks", 8000, 4000, 65, {}, false},
         {"Huffman-coded 2400 x 1600 of 100 scans", 0, 0, 0, arithmetic(false), true},
         {"arithmetic-coded 2400 x 1600 of 100 scans", 0, 0, 0, arithmetic(true), false},
     };
-    static_assert(qint64(8000 / 8) * (4000 / 8) * 80 == platform::kMaxPictureWork);
+    static_assert(qint64(8000 / 8) * (4000 / 8) * 64 == platform::kMaxPictureWork);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.width > 0) {
@@ -499,7 +499,7 @@ TEST(PlayerPictureDecode, AStopSetWhileItRunsEndsTheDecodeWithoutAPicture) {
     support::ensureApplication();
     QTemporaryDir folder;
     const QString path = folder.path() + QStringLiteral("/tarvo1.jpg");
-    writeGreyJpeg(path, 8000, 4000, true, 16, 79);
+    writeGreyJpeg(path, 8000, 4000, true, 16, 63);
     std::atomic<bool> stop{false};
     QImage picture;
     std::thread decoding([&] { picture = decodePlayerPicture(PlayerPictureFile::open(path), &stop); });

@@ -37,11 +37,13 @@ inline constexpr int kMaxPictureSegments = 1000;
 // bytes of arithmetic-coded data count kArithmeticWorkWeight each: the decoder takes a decision per
 // coefficient there, and a scan that refines all of them costs it about seven times a Huffman-coded one.
 inline constexpr qint64 kArithmeticWorkWeight = 8;
-// The most work one decode may take; a picture that needs more reads as no picture. About the work of a
-// grey 24-megapixel picture of 100 scans (100 x 375 000 blocks and its data), some 1.4 s here; a 24-megapixel
-// progressive photo of ten scans, 10 MB, takes 15 million (1 s). So six pictures of any kind cost at most
-// six times that.
-inline constexpr qint64 kMaxPictureWork = 40'000'000;
+// The most work one decode may take; a picture that needs more reads as no picture. The work of 100 scans
+// over 24 megapixels of one component is 37.5 million; a larger area costs the decoder more a block (its
+// coefficients no longer stay near the processor), so the bound is lower and the costliest decode it lets
+// through (a 9600 x 9600 picture refused at its 23rd scan) costs about what a grey 24-megapixel picture of
+// 100 scans does, 1.2 to 1.5 s here. A 24-megapixel progressive photo of ten scans, 10 MB, takes 15
+// million (1 s).
+inline constexpr qint64 kMaxPictureWork = 32'000'000;
 
 // What a decode on the window's thread may take at most, so that the start never waits long for a
 // picture: the work (about 2 ms at the limit), and the pixels of a picture decoded whole (the memory the
