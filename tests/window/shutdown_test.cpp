@@ -253,8 +253,7 @@ TEST_F(Shutdown, WithTheDisplayGoneTheOwedCreditsAreSavedAndTheProgramEndsWithou
     window->winpending = true;
     EXPECT_THROW(window->endWithoutDisplay(), ProgramEnded);
     // No display-mode request and no pass of events: both would meet the lost connection.
-    EXPECT_EQ(journal.entries,
-              concat({{"sound"}, profileWrites("player1"), {"flush", "flush", "play out", "end"}}));
+    EXPECT_EQ(journal.entries, concat({{"sound"}, profileWrites("player1"), {"flush", "flush", "play out", "end"}}));
     EXPECT_EQ(
         fakes.settings.value(QStringLiteral("tarvos"), QStringLiteral("player1"), QStringLiteral("bank")),
         QStringLiteral("129"));
