@@ -3,12 +3,13 @@
 # 1.6 MB whose last scan is repeated to 50 000 scans (made with the test tool window_scan_picture). The
 # game runs as a fresh process for SECONDS; its processor time is read from outside (/proc/PID/stat) at
 # the end, beside the same start with the default pictures. With --evading the first of those scans has
-# restart markers and the invalid marker FF 02 before one of them, which the decoder steps over.
+# restart markers and the invalid marker FF 02 before one of them, which the decoder steps over. With
+# --size W H the pictures are W x H pixels (e.g. 9600 9600, about 8 MB each).
 #
-# Usage: bench/pictures/scans.sh [--evading] [SECONDS] [GAME]
+# Usage: bench/pictures/scans.sh [--evading] [--size W H] [SECONDS] [GAME]
 #        under X, e.g. inside `bash .ci/run bench/pictures/scans.sh`
 set -euo pipefail
-[ "${1:-}" = --help ] && { echo "usage: bench/pictures/scans.sh [SECONDS] [GAME]   (30 s, build/bin/tarvos; under X)"; exit 0; }
+[ "${1:-}" = --help ] && { echo "usage: bench/pictures/scans.sh [--evading] [--size W H] [SECONDS] [GAME]   (4000 x 4000, 30 s, build/bin/tarvos; under X)"; exit 0; }
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="${TARVOS_BUILD_DIR:-$ROOT/build}"
 . "$ROOT/bench/pictures/folder.sh"
@@ -16,6 +17,11 @@ MAKE_ARGS=()
 if [ "${1:-}" = "--evading" ]; then
     MAKE_ARGS=(--evading)
     shift
+fi
+SIZE=(4000 4000)
+if [ "${1:-}" = "--size" ]; then
+    SIZE=("$2" "$3")
+    shift 3
 fi
 SECONDS_WATCHED="${1:-30}"
 GAME="${2:-$BUILD/bin/tarvos}"
@@ -29,7 +35,7 @@ done
 WORK="$(mktemp -d /tmp/tarvos-scans-bench.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
 mkdir "$WORK/home"
-QT_QPA_PLATFORM=offscreen "$MAKER" "${MAKE_ARGS[@]}" "$WORK/scans.jpg" 4000 4000 50000 2>/dev/null
+QT_QPA_PLATFORM=offscreen "$MAKER" "${MAKE_ARGS[@]}" "$WORK/scans.jpg" "${SIZE[@]}" 50000 2>/dev/null
 program_folder "$WORK/default" "$GAME" "$BUILD/bin"
 program_folder "$WORK/scans" "$GAME" "$WORK/scans.jpg"
 printf '[player1]\nsoundonoff=0\nbank=1000\ncurrentplayer=Bench\n' >"$WORK/home/tarvos.ini"

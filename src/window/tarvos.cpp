@@ -12,7 +12,6 @@
 #include "window/core/intervals.h"
 #include "window/layout.h"
 #include "window/modtarvos.h"
-#include "window/player_pictures.h"
 #include "window/profile_store.h"
 
 namespace tarvos {

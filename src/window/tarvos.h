@@ -11,10 +11,10 @@
 #include "gamble/core/rules.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
+#include "platform/pictures/player_pictures.h"
 #include "platform/services.h"
 #include "spin/core/engine.h"
 #include "windisplay/core/linepath.h"
-#include "window/player_pictures.h"
 #include "window/profile_store.h"
 #include "window/sounds.h"
 #include "window/state.h"
@@ -303,7 +303,8 @@ private:
     bool exitsaved = false; // an exit has booked the owed credits and saved the profile
 
     platform::KeyPreview keypreview;
-    PlayerPictureDecoder pictureDecoder; // the player's pictures that take long, decoded beside the game
+    platform::PlayerPictureDecoder
+        pictureDecoder; // the player's pictures that take long, decoded beside the game
 };
 
 } // namespace tarvos

@@ -103,12 +103,16 @@ QByteArray evadingScans(int width, int height, int scans) {
     const qsizetype restart = jpeg.indexOf(QByteArray("\xFF\xD0", 2), sos + 2 + headerLength);
     if (sos < 0 || restart < 0) return {};
     jpeg.insert(restart, QByteArray("\xFF\x02\x00\x00", 4));
+    return withLastScanRepeated(jpeg, scans);
+}
+
+QByteArray withLastScanRepeated(const QByteArray &bytes, int scans) {
     // Entropy-coded data never holds FF DA: each one starts a scan, and the last one runs to the end of
     // image.
-    const int written = static_cast<int>(jpeg.count(QByteArray("\xFF\xDA", 2)));
-    const qsizetype last = jpeg.lastIndexOf(QByteArray("\xFF\xDA", 2));
-    const QByteArray scan = jpeg.mid(last, jpeg.size() - 2 - last);
-    QByteArray file = jpeg.left(jpeg.size() - 2);
+    const int written = static_cast<int>(bytes.count(QByteArray("\xFF\xDA", 2)));
+    const qsizetype last = bytes.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    const QByteArray scan = bytes.mid(last, bytes.size() - 2 - last);
+    QByteArray file = bytes.left(bytes.size() - 2);
     file.reserve(file.size() + scan.size() * std::max(0, scans - written) + 2);
     for (int i = written; i < scans; ++i)
         file.append(scan);

@@ -30,6 +30,9 @@ QByteArray encode(int width, int height, QColor corner, QColor rest, const Encod
 // bytes with the segment (marker and its payload) put right after the start of image.
 QByteArray withSegmentAfterStart(const QByteArray &bytes, int marker, const QByteArray &payload);
 
+// bytes, a progressive picture, with its last scan repeated to scans scans in all.
+QByteArray withLastScanRepeated(const QByteArray &bytes, int scans);
+
 // A progressive grey picture in mid grey whose first scan has restart markers and, before its first one,
 // the invalid marker FF 02 followed by two zero bytes (which the decoder steps over as it looks for the
 // restart), and whose last scan is repeated to scans scans in all.

@@ -1,23 +1,34 @@
+#include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "jpeg_files.h"
+#include "platform/pictures/player_pictures.h"
 #include "spin/core/tables.h"
 #include "support/game_fixture.h"
-#include "window/player_pictures.h"
 
 namespace tarvos {
 namespace {
 
+using platform::decodePlayerPicture;
+using platform::decodePlayerPictureQuickly;
+using platform::kMaxPictureFileBytes;
+using platform::kMaxPictureScans;
+using platform::kMaxPictureSegments;
+using platform::PlayerPictureFile;
+using platform::playerPicturePath;
+using platform::readPlayerPicture;
 using support::playerPictureColour;
 using support::UnstartedGameFixture;
 
@@ -37,10 +48,10 @@ int pictureShown(const platform::PictureBox *cell) {
 
 // A greyscale JPEG of width x height in mid grey, written without ever holding the picture: every
 // 8 x 8 block codes as zero bits (a DC difference of 0, and for a baseline file an end of block) with
-// one-code tables. A progressive file has its first scan only (the DC values), cut after scanBytes;
-// the decoder treats what is missing as zero, so it still decodes to mid grey.
+// one-code tables. A progressive file has its first scan (the DC values), cut after scanBytes, as many
+// times as scans; the decoder treats what is missing as zero, so it still decodes to mid grey.
 void writeGreyJpeg(const QString &path, int width, int height, bool progressive = false,
-                   qint64 scanBytes = -1) {
+                   qint64 scanBytes = -1, int scans = 1) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     QByteArray head;
@@ -59,16 +70,20 @@ void writeGreyJpeg(const QString &path, int width, int height, bool progressive 
         head.append(QByteArray(15, '\0'));
         bytes({0x00});
     }
-    // Baseline: the one scan of all 64 coefficients; progressive: the DC scan (Ss 0, Se 0).
-    bytes({0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, progressive ? 0x00 : 0x3F, 0x00});
     file.write(head);
     const qint64 blocks = qint64((width + 7) / 8) * ((height + 7) / 8);
     const QByteArray zeros(1 << 20, '\0');
-    qint64 left = scanBytes >= 0 ? scanBytes : (blocks * (progressive ? 1 : 2) + 7) / 8;
-    while (left > 0) {
-        const qint64 n = std::min<qint64>(left, zeros.size());
-        file.write(zeros.constData(), n);
-        left -= n;
+    for (int scan = 0; scan < scans; ++scan) {
+        // Baseline: the one scan of all 64 coefficients; progressive: the DC scan (Ss 0, Se 0).
+        const char header[] = {
+            '\xFF', '\xDA', 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, progressive ? '\x00' : '\x3F', 0x00};
+        file.write(header, sizeof header);
+        qint64 left = scanBytes >= 0 ? scanBytes : (blocks * (progressive ? 1 : 2) + 7) / 8;
+        while (left > 0) {
+            const qint64 n = std::min<qint64>(left, zeros.size());
+            file.write(zeros.constData(), n);
+            left -= n;
+        }
     }
     file.write(QByteArray("\xFF\xD9", 2));
 }
@@ -88,6 +103,11 @@ protected:
         for (int k = 1; window->fam(reel, k); ++k)
             all.push_back(window->fam(reel, k));
         return all;
+    }
+    // Whether the cell has a picture once the decodes beside the game have had up to 20 s.
+    // (The wait sleeps between its looks: the decoding thread takes only what the game leaves.)
+    static bool shownWhenReady(const platform::PictureBox *cell) {
+        return QTest::qWaitFor([cell] { return !cell->picture().isNull(); }, 20000);
     }
     QColor pixelOfReelWindow(int reel, int row, int x = 62, int y = 62) const {
         return window->Picture[reel]->grab().toImage().pixelColor(x, row * 125 + y);
@@ -258,10 +278,7 @@ TEST_F(PlayerPictures, ALargeProgressivePictureWithinTheBoundIsLaidOverTheStrips
     ASSERT_FALSE(decodePlayerPictureQuickly(PlayerPictureFile::open(file(6))).has_value());
     ASSERT_TRUE(start());
     EXPECT_EQ(pictureShown(window->fam(4, 2)), 2); // strip cell 1 of reel 4, picture 2
-    QElapsedTimer waited;
-    waited.start();
-    while (window->fam(4, 1)->picture().isNull() && waited.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(shownWhenReady(window->fam(4, 1)));
     for (int reel = 1; reel <= 5; ++reel)
         for (int k = 1; k <= spin::picturecellcount[reel]; ++k)
             if (spin::picturecells[reel][k - 1].picture == 6) {
@@ -281,6 +298,8 @@ TEST_F(PlayerPictures, APictureWithMoreScansThanTheLimitLeavesItsCellsEmpty) {
     ASSERT_EQ(atLimit.size(), QSize(125, 125));
     EXPECT_TRUE(near(atLimit.pixelColor(60, 60), QColor(128, 128, 128)));
     ASSERT_TRUE(start());
+    // Picture 6 is decoded beside the game, after picture 2.
+    ASSERT_TRUE(shownWhenReady(window->fam(4, 1)));
     for (int reel = 1; reel <= 5; ++reel)
         for (int k = 1; k <= spin::picturecellcount[reel]; ++k) {
             const int picture = spin::picturecells[reel][k - 1].picture;
@@ -363,9 +382,11 @@ TEST_F(PlayerPictures, AHostileFileLeavesItsCellsEmptyWithoutAWord) {
          testjpeg::evadingScans(200, 200, 50000), 0, false},
         {"the most segments allowed", segments, 0, true},
         {"one segment more", tooManySegments, 0, false},
-        {"a file of the largest size read, mostly a hole", progressiveValid,
-         kMaxPictureFileBytes - progressiveValid.size(), true},
-        {"a byte larger", progressiveValid, kMaxPictureFileBytes - progressiveValid.size() + 1, false},
+        {"a file of the largest size read, mostly a hole after the cell's rows", valid,
+         kMaxPictureFileBytes - valid.size(), true},
+        {"a byte larger", valid, kMaxPictureFileBytes - valid.size() + 1, false},
+        {"a progressive file read through a hole of 64 MiB: more work than a decode may take",
+         progressiveValid, kMaxPictureFileBytes - progressiveValid.size(), false},
         {"a hole of 4 GiB before the end of image", progressiveValid, qint64(4) << 30, false},
         {"an invalid marker between segments",
          valid.left(2) + QByteArray("\xFF\x02\x00\x04zz", 6) + valid.mid(2), 0, false},
@@ -391,6 +412,100 @@ TEST_F(PlayerPictures, AHostileFileLeavesItsCellsEmptyWithoutAWord) {
                 << reel << "," << k;
         }
     EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+// Every block of every scan counts as work, so the scan limit is not all that bounds a picture decoded
+// whole: a large area reaches the bound of work in fewer scans. Arithmetic-coded blocks count eight times.
+TEST_F(PlayerPictures, ADecodeIsBoundedByItsWorkAsWellAsItsScans) {
+    const auto arithmetic = [](bool on) {
+        testjpeg::Encoding how;
+        how.colours = testjpeg::Colours::grey;
+        how.progressive = true;
+        how.arithmetic = on;
+        return testjpeg::withLastScanRepeated(
+            testjpeg::encode(2400, 1600, QColor(128, 128, 128), QColor(128, 128, 128), how),
+            kMaxPictureScans);
+    };
+    struct Case {
+        const char *what;
+        int width, height, scans; // a grey picture of DC scans, or with no width:
+        QByteArray bytes;         // these bytes
+        bool shown;
+    };
+    const Case cases[] = {
+        {"8000 x 4000, 63 scans: 31.5 million blocks", 8000, 4000, 63, {}, true},
+        {"8000 x 4000, 65 scans: 32.5 million blocks", 8000, 4000, 65, {}, false},
+        {"Huffman-coded 2400 x 1600 of 100 scans", 0, 0, 0, arithmetic(false), true},
+        {"arithmetic-coded 2400 x 1600 of 100 scans", 0, 0, 0, arithmetic(true), false},
+    };
+    static_assert(qint64(8000 / 8) * (4000 / 8) * 64 == platform::kMaxPictureWork);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.width > 0) {
+            writeGreyJpeg(file(2), c.width, c.height, true, 16, c.scans);
+        } else {
+            ASSERT_TRUE(testjpeg::write(file(2), c.bytes));
+        }
+        const QImage picture = readPlayerPicture(file(2));
+        EXPECT_EQ(picture.isNull(), !c.shown);
+        if (c.shown) {
+            EXPECT_TRUE(near(picture.pixelColor(60, 60), QColor(128, 128, 128)));
+        }
+    }
+}
+
+// The window's thread decodes only what is cheap in work: few scans over few blocks, the blocks of the
+// cell's rows, few bytes. The rest is decoded beside the game and shows when ready.
+TEST_F(PlayerPictures, TheWindowsThreadDecodesOnlyWhatIsCheapAndTheRestShowsWhenReady) {
+    const QByteArray small = testjpeg::encode(125, 125, playerPictureColour(6), playerPictureColour(6));
+    struct Case {
+        const char *what;
+        std::function<bool(const QString &)> write;
+        bool quick;
+    };
+    const Case cases[] = {
+        {"a 125 x 125 picture", [&](const QString &f) { return testjpeg::write(f, small); }, true},
+        {"a progressive grey 707 x 707 picture of 100 scans",
+         [](const QString &f) { return support::writeManyScanJpeg(f, 707, 707, 100); }, false},
+        {"a baseline picture 32000 wide, 200 high",
+         [](const QString &f) {
+             writeGreyJpeg(f, 32000, 200);
+             return true;
+         },
+         false},
+        {"a 125 x 125 picture with 100 KB of stray bytes after its start of image",
+         [&](const QString &f) {
+             return testjpeg::write(f, small.left(2) + QByteArray(100'000, '\0') + small.mid(2));
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.write(file(6)));
+        EXPECT_EQ(decodePlayerPictureQuickly(PlayerPictureFile::open(file(6))).has_value(), c.quick);
+        EXPECT_FALSE(readPlayerPicture(file(6)).isNull());
+    }
+    // On the cells: the picture of many scans comes once it is ready, the others are there at once.
+    ASSERT_TRUE(support::writeManyScanJpeg(file(6), 707, 707, 100));
+    ASSERT_TRUE(start());
+    EXPECT_EQ(pictureShown(window->fam(4, 2)), 2); // strip cell 1 of reel 4, picture 2
+    EXPECT_TRUE(window->fam(4, 1)->picture().isNull());
+    ASSERT_TRUE(shownWhenReady(window->fam(4, 1)));
+    EXPECT_TRUE(near(window->fam(4, 1)->picture().toImage().pixelColor(60, 60), QColor(128, 128, 128)));
+}
+
+// Destroying the decoder of the game's slow pictures sets this flag: a decode under way ends then.
+TEST(PlayerPictureDecode, AStopSetWhileItRunsEndsTheDecodeWithoutAPicture) {
+    support::ensureApplication();
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/tarvo1.jpg");
+    writeGreyJpeg(path, 8000, 4000, true, 16, 63);
+    std::atomic<bool> stop{false};
+    QImage picture;
+    std::thread decoding([&] { picture = decodePlayerPicture(PlayerPictureFile::open(path), &stop); });
+    stop = true;
+    decoding.join();
+    EXPECT_TRUE(picture.isNull());
 }
 
 TEST(PlayerPicturePath, AppendsTheLiteralToTheFolderAsItStands) {

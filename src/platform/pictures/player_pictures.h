@@ -12,29 +12,45 @@
 #include <QObject>
 #include <QString>
 
-namespace tarvos {
+namespace tarvos::platform {
+
+// The pixels of a picture a reel cell shows, across and down.
+inline constexpr int kShownPicturePx = 125;
 
 // A picture file larger than this is not read at all: a camera's largest photos take a few tens of MB.
 inline constexpr qint64 kMaxPictureFileBytes = qint64(64) * 1024 * 1024;
 // The most memory the decoder may take for one picture; a file that would need more reads as no
 // picture. A 24-megapixel progressive photo needs about 140 MB, whatever its colour sampling.
 inline constexpr qint64 kPictureDecodeBound = qint64(192) * 1024 * 1024;
-// The most scans a picture decoded whole may have; one with more reads as no picture. The decoder works
-// through every buffered block once per scan: a grey 4000 x 4000 picture costs milliseconds a scan, so a
-// file of a few bytes per scan and tens of thousands of scans would keep it busy for minutes. Progressive
-// files from cameras, editors, jpegtran and scan-optimising encoders have 3 to about 25 scans.
+// The most scans a picture decoded whole may have; one with more reads as no picture. Progressive files
+// from cameras, editors, jpegtran and scan-optimising encoders have 3 to about 25 scans.
 inline constexpr int kMaxPictureScans = 100;
-// The most comment and application segments a picture may have; one with more reads as no picture.
-// Cameras and editors write a handful (Exif, XMP, colour profile chunks, a comment).
+// The most comment segments (COM) and application segments (APP1 to APP13, APP15) a picture may have; one
+// with more reads as no picture. Cameras and editors write a handful (Exif, XMP, colour profile chunks, a
+// comment). APP0 (JFIF) and APP14 (Adobe), which tell the colours, libjpeg reads itself and they are not
+// counted; what they cost is reading their bytes, which counts as work.
 inline constexpr int kMaxPictureSegments = 1000;
 
+// The work of a decode, in units of about 35 ns here: every block of every scan the decoder works through
+// (a picture decoded whole passes over all the blocks of a scan's components once per scan; one decoded
+// from the top only over the rows of the cell) and every byte of the file it reads counts one. Blocks and
+// bytes of arithmetic-coded data count kArithmeticWorkWeight each: the decoder takes a decision per
+// coefficient there, and a scan that refines all of them costs it about seven times a Huffman-coded one.
+inline constexpr qint64 kArithmeticWorkWeight = 8;
+// The most work one decode may take; a picture that needs more reads as no picture. The work of 100 scans
+// over 24 megapixels of one component is 37.5 million; a larger area costs the decoder more a block (its
+// coefficients no longer stay near the processor), so the bound is lower and the costliest decode it lets
+// through (a 9600 x 9600 picture refused at its 23rd scan) costs about what a grey 24-megapixel picture of
+// 100 scans does, 1.2 to 1.5 s here. A 24-megapixel progressive photo of ten scans, 10 MB, takes 15
+// million (1 s).
+inline constexpr qint64 kMaxPictureWork = 32'000'000;
+
 // What a decode on the window's thread may take at most, so that the start never waits long for a
-// picture: bytes read of the file, and pixels the decoder works through (all of a picture decoded
-// whole, only the rows of the cell of one decoded from the top). Either takes about 15 ms at the limit.
-// A decode that would take more is left to PlayerPictureDecoder.
-inline constexpr qint64 kQuickPictureBytes = qint64(1) * 1024 * 1024;
+// picture: the work (about 2 ms at the limit), and the pixels of a picture decoded whole (the memory the
+// decoder sets up for it). A decode that would take more is left to PlayerPictureDecoder, on a thread of
+// its own.
+inline constexpr qint64 kQuickPictureWork = 50'000;
 inline constexpr qint64 kQuickWholeImagePixels = 500'000;
-inline constexpr qint64 kQuickSequentialPixels = 4'000'000;
 
 // A player's picture file, opened for reading.
 class PlayerPictureFile {
@@ -55,11 +71,11 @@ private:
 };
 
 // The picture as a cell shows it: its top-left 125 x 125 pixels at most. Null when the file is not open,
-// is no JPEG picture the decoder can read, would need more than kPictureDecodeBound, has more than
-// kMaxPictureScans scans or kMaxPictureSegments segments, or when stop was set while it ran.
+// is no JPEG picture the decoder can read, would need more than kPictureDecodeBound or kMaxPictureWork, has
+// more than kMaxPictureScans scans or kMaxPictureSegments segments, or when stop was set while it ran.
 QImage decodePlayerPicture(const PlayerPictureFile &file, const std::atomic<bool> *stop = nullptr);
 
-// The same within the limits of a decode on the window's thread (kQuickPictureBytes and the pixels):
+// The same within the limits of a decode on the window's thread (kQuickPictureWork and the pixels):
 // nullopt when the decode would take more.
 std::optional<QImage> decodePlayerPictureQuickly(const PlayerPictureFile &file);
 
@@ -70,7 +86,8 @@ QImage readPlayerPicture(const QString &path);
 QString playerPicturePath(const QString &programFolder, int picture);
 
 // Decodes picture files one after another on a thread of its own, and hands each picture to the handler
-// on the owner's thread as it is ready. Destroying it stops the decode under way.
+// on the owner's thread as it is ready. The thread runs at the lowest priority, so on a busy processor it
+// takes only the time the game leaves. Destroying it stops the decode under way.
 class PlayerPictureDecoder final : public QObject {
 public:
     using Handler = std::function<void(int picture, const QImage &image)>;
@@ -88,4 +105,4 @@ private:
     std::atomic<bool> stop_{false};
 };
 
-} // namespace tarvos
+} // namespace tarvos::platform
