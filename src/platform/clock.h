@@ -2,6 +2,8 @@
 // so tests can run whole free-spin series on a virtual clock in milliseconds.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 
@@ -17,6 +19,12 @@ public:
     virtual std::int64_t wholeSeconds() const { return nowMs() / 1000; }
     // Holds the window for ms: nothing else runs, timers fire afterwards at the next event pass.
     virtual void sleep(int ms) = 0;
+    // Holds the window, as sleep does, until nowMs() reaches deadlineMs; a deadline already passed
+    // holds it for no time at all. The default sleeps the whole milliseconds left.
+    virtual void sleepUntil(std::int64_t deadlineMs) {
+        const std::int64_t left = std::clamp<std::int64_t>(deadlineMs - nowMs(), 0, INT_MAX);
+        sleep(static_cast<int>(left));
+    }
     // Lets pending events run once: queued calls, due timer ticks, input.
     virtual void doEvents() = 0;
     // Lets events run for up to ms, sleeping while none is pending; for waits that let the window live

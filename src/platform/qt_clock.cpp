@@ -13,8 +13,44 @@
 
 namespace tarvos::platform {
 
-QtClock::QtClock() {
-    elapsed_.start();
+namespace {
+
+constexpr std::int64_t kNsPerSecond = 1000000000;
+constexpr std::int64_t kNsPerMs = 1000000;
+// The kernel wakes a sleeping thread some tens of microseconds late, more on a loaded or virtual
+// machine; over the hundreds of frame pauses of a reel animation that adds up. The sleep ends this
+// much before the deadline and the rest is waited out on the clock.
+constexpr std::int64_t kWakeMarginNs = 150000;
+// Only a frame pause needs that: in a hold of a tenth of a second or more, such as the winning-line
+// flash's several times a second, a wake-up that late is lost in the hold, and waiting it out would
+// only keep a core busy.
+constexpr int kLongestPreciseSleepMs = 50;
+
+std::int64_t monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
+}
+
+timespec timespecOf(std::int64_t ns) {
+    return timespec{static_cast<time_t>(ns / kNsPerSecond), static_cast<long>(ns % kNsPerSecond)};
+}
+
+// Holds the thread until CLOCK_MONOTONIC reads deadlineNs; returns at once when it already does.
+void holdUntil(std::int64_t deadlineNs) {
+    const std::int64_t left = deadlineNs - monotonicNs();
+    if (left <= 0) return;
+    const bool precise = left <= kLongestPreciseSleepMs * kNsPerMs;
+    const timespec wake = timespecOf(precise ? deadlineNs - kWakeMarginNs : deadlineNs);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+    }
+    while (precise && monotonicNs() < deadlineNs) {
+    }
+}
+
+} // namespace
+
+QtClock::QtClock() : startNs_(monotonicNs()) {
     // The frame pauses of the reels are a few milliseconds each; the kernel's default slack of 50 us
     // on every wake-up of this thread would add up over the frames of an animation.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -22,53 +58,22 @@ QtClock::QtClock() {
 
 QtClock::~QtClock() = default; // context_ deletes the timers still running
 
-namespace {
-
-constexpr long kNsPerSecond = 1000000000L;
-// The kernel wakes a sleeping thread some tens of microseconds late, more on a loaded or virtual
-// machine; over the hundreds of frame pauses of a reel animation that adds up. The sleep ends this
-// much before the deadline and the rest is waited out on the clock.
-constexpr long kWakeMarginNs = 150000L;
-// Only a frame pause needs that: in a hold of a tenth of a second or more, such as the winning-line
-// flash's several times a second, a wake-up that late is lost in the hold, and waiting it out would
-// only keep a core busy.
-constexpr int kLongestPreciseSleepMs = 50;
-
-timespec plusNs(timespec t, long ns) {
-    t.tv_sec += ns / kNsPerSecond;
-    t.tv_nsec += ns % kNsPerSecond;
-    if (t.tv_nsec >= kNsPerSecond) {
-        t.tv_nsec -= kNsPerSecond;
-        ++t.tv_sec;
-    } else if (t.tv_nsec < 0) {
-        t.tv_nsec += kNsPerSecond;
-        --t.tv_sec;
-    }
-    return t;
+std::int64_t QtClock::nowMs() const {
+    return (monotonicNs() - startNs_) / kNsPerMs;
 }
-
-bool reached(const timespec &deadline) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec > deadline.tv_sec || (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec);
-}
-
-} // namespace
 
 void QtClock::sleep(int ms) {
     // What is queued for the X server (a moved control's copy on screen, say) goes out before the thread
     // blocks, so the server does that work during the wait rather than when the window next paints.
     flushDisplay();
-    if (ms <= 0) return;
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    const timespec deadline = plusNs(start, static_cast<long>(ms) * 1000000L);
-    const bool precise = ms <= kLongestPreciseSleepMs;
-    const timespec wake = precise ? plusNs(deadline, -kWakeMarginNs) : deadline;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
-    }
-    while (precise && !reached(deadline)) {
-    }
+    if (ms > 0) holdUntil(monotonicNs() + ms * kNsPerMs);
+}
+
+void QtClock::sleepUntil(std::int64_t deadlineMs) {
+    // The deadline on the clock's own zero, to the nanosecond: nowMs() is whole milliseconds, and a
+    // sleep for what is left of them would end up to a millisecond past the deadline.
+    flushDisplay();
+    holdUntil(startNs_ + deadlineMs * kNsPerMs);
 }
 
 void QtClock::doEvents() {

@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 
-#include <QElapsedTimer>
 #include <QObject>
 
 #include "platform/clock.h"
@@ -18,8 +17,9 @@ public:
     QtClock();
     ~QtClock() override;
 
-    std::int64_t nowMs() const override { return elapsed_.elapsed(); }
+    std::int64_t nowMs() const override;
     void sleep(int ms) override;
+    void sleepUntil(std::int64_t deadlineMs) override;
     void doEvents() override;
     void waitForEvents(int ms) override;
     void post(std::function<void()> fn) override;
@@ -32,8 +32,8 @@ private:
         std::shared_ptr<bool> inTick; // shared with the tick, which may outlive stopTimer
     };
 
-    QElapsedTimer elapsed_; // started at construction; monotonic
-    QObject context_;       // parent of the timers and receiver of posted calls
+    std::int64_t startNs_; // CLOCK_MONOTONIC at construction, in ns: the clock's zero
+    QObject context_;      // parent of the timers and receiver of posted calls
     std::map<int, Running> timers_;
     int nextId_ = 1;
 };

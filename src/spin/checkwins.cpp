@@ -80,13 +80,18 @@ void Tarvos::checkwins() {
 }
 
 void Tarvos::animatereels() {
-    const spin::ReelSpeed &row = spin::reelspeedrow(profile.reelspeed);
-    const int pause = spin::framepause(row);
+    const int pause = spin::framepause(spin::reelspeedrow(profile.reelspeed));
+    // Each frame is shown at the sum of the pauses before it, counted from the start of the animation,
+    // rather than a pause after the frame before: the time a frame takes to draw and the lateness of a
+    // wake-up come out of the next pause instead of adding up over the frames. A frame that comes late
+    // is still drawn, and the next follows at once until the frames are back on their deadlines.
+    std::int64_t due = services.clock.nowMs();
     for (const spin::ReelFrame &frame : spin::reelmotion(reeltarget, profile.reelspeed)) {
         for (int n = 1; n <= spin::reels; ++n)
             if (frame.top[n] != reeltop[n]) setreeltop(n, frame.top[n]);
         if (frame.pause) {
-            services.clock.sleep(pause);
+            due += pause;
+            services.clock.sleepUntil(due);
             services.clock.doEvents();
         }
         if (frame.stopped != 0)

@@ -7,7 +7,6 @@
 
 #include "platform/clock.h"
 #include "platform/qt_clock.h"
-#include "platform/x11/display_connection.h"
 
 using tarvos::platform::QtClock;
 using tarvos::platform::Timer;
@@ -89,6 +88,23 @@ TEST_F(QtClockTest, ASleepNeverEndsBeforeItsTime) {
             clock.sleep(ms);
             EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(ms)) << ms << " ms";
         }
+}
+
+// A sleep until a deadline ends on it, never before, on the same clock nowMs() reads: a run of deadlines
+// a few milliseconds apart, as the frames of the reels have, the first within the current millisecond
+// and one already passed among them.
+TEST_F(QtClockTest, ASleepUntilADeadlineNeverEndsBeforeIt) {
+    using std::chrono::steady_clock;
+    const auto start = steady_clock::now();
+    const std::int64_t zero = clock.nowMs();
+    std::int64_t due = zero;
+    for (int ms : {1, 2, 0, 4, 7, 12, 15, 2}) {
+        due += ms;
+        clock.sleepUntil(due);
+        EXPECT_GE(clock.nowMs(), due) << due - zero << " ms";
+    }
+    // nowMs() is whole milliseconds since a start within the first of them.
+    EXPECT_GT(steady_clock::now() - start, std::chrono::milliseconds(due - zero - 1));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The reel-stop animation on the game window, its stop and landing sounds, and the jingle with the
 // autoplay pause that follow it.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "handlers_fixture.h"
@@ -8,7 +9,63 @@
 namespace tarvos::spin::testing {
 namespace {
 
-class ReelAnimation : public SpinGame {};
+class ReelAnimation : public SpinGame {
+protected:
+    // A frame as the window showed it: the virtual time of the pass of events that drew it, and where
+    // the strips stood.
+    struct Shown {
+        std::int64_t ms;
+        std::array<i32, reels + 1> top;
+    };
+
+    // The frames with a pause of the animation to the stops at reelspeed, in order: the ones the window
+    // must show, each in a pass of events of its own.
+    static std::vector<ReelFrame> framesToShow(const std::array<int, 5> &s, i16 reelspeed) {
+        std::array<i32, reels + 1> targets{};
+        for (int n = 1; n <= reels; ++n)
+            targets[n] = reeltarget(s[n - 1]);
+        std::vector<ReelFrame> shown;
+        for (const ReelFrame &f : reelmotion(targets, reelspeed))
+            if (f.pause) shown.push_back(f);
+        return shown;
+    }
+
+    // Plays a game to the stops at reelspeed and returns every pass of events of its reel animation,
+    // from the pass that showed its first frame: one per frame shown. inPass runs in each of these
+    // passes after it is recorded, with its number from 0 (a slow paint, say).
+    std::vector<Shown> playAndWatch(const std::array<int, 5> &s, i16 reelspeed,
+                                    const std::function<void(std::size_t)> &inPass = {}) {
+        const std::vector<ReelFrame> expected = framesToShow(s, reelspeed);
+        w().profile.reelspeed = reelspeed;
+        stops(s);
+        std::vector<Shown> passes;
+        bool watching = true;
+        std::function<void()> watch = [&] {
+            // The passes before the animation show the strips where the last game left them.
+            if (!passes.empty() || sameTops(w().reeltop, expected.front().top))
+                passes.push_back({fakes.clock.nowMs(), w().reeltop});
+            if (inPass && !passes.empty()) inPass(passes.size() - 1);
+            if (watching) fakes.clock.post(watch); // a posted call runs in the next pass
+        };
+        fakes.clock.post(watch);
+        w().play[1]->press();
+        watching = false;
+        fakes.clock.runPending();
+        if (passes.size() > expected.size()) passes.resize(expected.size());
+        return passes;
+    }
+
+    static bool sameTops(const std::array<i32, reels + 1> &a, const std::array<i32, reels + 1> &b) {
+        return std::equal(a.begin() + 1, a.end(), b.begin() + 1);
+    }
+
+    // Every frame shown, none skipped and none twice, in order.
+    static void expectEveryFrame(const std::vector<Shown> &shown, const std::vector<ReelFrame> &expected) {
+        ASSERT_EQ(shown.size(), expected.size());
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            ASSERT_TRUE(sameTops(shown[k].top, expected[k].top)) << "frame " << k;
+    }
+};
 
 struct SpeedCase {
     i16 reelspeed;
@@ -52,6 +109,57 @@ TEST_F(ReelAnimation, TheStripsTurnInsideTheirWindowsWhileTheReelsSpin) {
         EXPECT_LE(seen[n], -41250 + 600) << n;
         EXPECT_GE(seen[n], -45300) << n;
     }
+}
+
+// A pass of events costs virtual time here, as drawing a frame does on a real display. Each frame is
+// still shown at the sum of the pauses before it; where the passes take longer than a pause, the frames
+// follow one another without any pause at all.
+TEST_F(ReelAnimation, EachFrameIsShownAtTheSumOfThePausesBeforeIt) {
+    struct Case {
+        i16 reelspeed;
+        int passcostms;
+        int spacingms; // between one frame shown and the next
+    };
+    const Case cases[] = {{1, 1, 2},    {2, 1, 4}, {4, 1, 7}, {8, 1, 12}, {10, 1, 15},
+                          {10, 14, 15}, {1, 3, 3}, {4, 9, 9}, {8, 30, 30}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "speed " << c.reelspeed << ", passes of " << c.passcostms << " ms");
+        fakes.clock.setPassCostMs(c.passcostms);
+        const std::vector<Shown> shown = playAndWatch(kLose, c.reelspeed);
+        expectEveryFrame(shown, framesToShow(kLose, c.reelspeed));
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            ASSERT_EQ(shown[k].ms - shown.front().ms, static_cast<std::int64_t>(k) * c.spacingms)
+                << "frame " << k;
+    }
+}
+
+// A frame held up (a slow paint, the machine busy) is drawn when it can be, and the frames after it
+// follow at once, one pass of events apart, until they are back on their deadlines: the animation ends
+// when it would have ended without the hold.
+TEST_F(ReelAnimation, AfterALateFrameTheNextFollowAtOnceUntilTheirDeadlinesAreMetAgain) {
+    constexpr i16 kSpeed = 8;
+    constexpr int kPause = 12, kPass = 1, kHold = 50;
+    constexpr std::size_t kHeld = 20;
+    fakes.clock.setPassCostMs(kPass);
+    const std::vector<ReelFrame> expected = framesToShow(kWin29, kSpeed);
+    const std::vector<Shown> steady = playAndWatch(kWin29, kSpeed);
+    ASSERT_FALSE(steady.empty());
+    const std::vector<Shown> shown = playAndWatch(kWin29, kSpeed, [&](std::size_t frame) {
+        if (frame == kHeld) fakes.clock.sleep(kHold);
+    });
+    expectEveryFrame(shown, expected);
+    const std::int64_t start = shown.front().ms;
+    const std::int64_t resumed = shown[kHeld].ms + kHold;
+    int late = 0;
+    for (std::size_t k = kHeld + 1; k < shown.size(); ++k) {
+        const std::int64_t onTime = start + static_cast<std::int64_t>(k) * kPause;
+        const std::int64_t atOnce = resumed + static_cast<std::int64_t>(k - kHeld) * kPass;
+        if (atOnce > onTime) ++late;
+        ASSERT_EQ(shown[k].ms, std::max(onTime, atOnce)) << "frame " << k;
+    }
+    EXPECT_EQ(late, 4) << "the frames due within the hold";
+    EXPECT_EQ(shown.back().ms - start, steady.back().ms - steady.front().ms);
 }
 
 struct StopSoundCase {

@@ -112,6 +112,7 @@ TEST_F(FreeSpinSeries, TenFreeGamesFollowWithTheMultiplierOnlyWhereAWildIsInView
         freegame(kLose, 20);
     freegame(kWild8, 25); // 8 x 2
     ASSERT_TRUE(runUntil([&] { return seriesOver(); }, 120000));
+    fakes.clock.advance(10); // the next tick of the caption recorder
 
     QStringList expected{"  Freegames Won = 10"};
     for (int n = 9; n >= 0; --n)
@@ -168,6 +169,7 @@ TEST_F(FreeSpinSeries, AnAwardInTheFifthFreeGameAddsTwentyGames) {
     for (int n = 1; n <= 25; ++n)
         freegame(kLose, 20);
     ASSERT_TRUE(runUntil([&] { return seriesOver(); }, 300000));
+    fakes.clock.advance(10); // the next tick of the caption recorder
     EXPECT_EQ(fakes.random.remaining(), 0u);
     EXPECT_EQ(w().series.freespinsplayed, 31);
     const int from = captions.indexOf("  Freegames Won = 20");

@@ -240,6 +240,47 @@ TEST_F(LineFlash, ARefusedPressRestartsAtTheLowestWinningLineAndRestsTheLineLeft
         EXPECT_FALSE(segment(i)) << "line 2 has one segment; " << i << " was line 7's";
 }
 
+// Two lines that have a segment with the same ends, drawn by the same line shape, each flash in their
+// own colour, whichever of them was shown before: the colour the surface draws, under the reels too.
+TEST_F(LineFlash, LinesThatShareASegmentEachFlashInTheirOwnColour) {
+    struct Pair {
+        int first, second, segment; // the segment from 1 both draw with the same ends
+    };
+    QWidget &surface = *w().surface;
+    const auto drawnAt = [&](const QPoint &at) {
+        // The surface alone, without the controls above it: the lines beneath the reels as drawn.
+        QImage drawn(surface.size(), QImage::Format_RGB32);
+        surface.render(&drawn, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return drawn.pixelColor(at);
+    };
+    for (const Pair &p : {Pair{8, 22, 1}, Pair{9, 23, 1}, Pair{15, 17, 1}, Pair{19, 20, 3}}) {
+        SCOPED_TRACE(::testing::Message() << "lines " << p.first << " and " << p.second);
+        const windisplay::Segment &s = windisplay::linepath[p.first].segments[p.segment - 1];
+        const windisplay::Segment &t = windisplay::linepath[p.second].segments[p.segment - 1];
+        ASSERT_EQ(std::vector<int>({s.x1, s.y1, s.x2, s.y2}), std::vector<int>({t.x1, t.y1, t.x2, t.y2}));
+        ASSERT_NE(windisplay::linepath[p.first].flash, windisplay::linepath[p.second].flash);
+        const QPoint middle(platform::px((s.x1 + s.x2) / 2), platform::px((s.y1 + s.y2) / 2));
+        w().game.winline = {};
+        won(p.first, 3);
+        won(p.second, 3);
+        startFlash();
+        std::vector<int> shown;                 // the lines seen on, in turn
+        for (int tick = 0; tick < 20; ++tick) { // the first line, the second, the first again, the second
+            nextTick();
+            if (!segment(p.segment)) continue;
+            const int line = w().game.currentline;
+            if (shown.empty() || shown.back() != line) shown.push_back(line);
+            const windisplay::BgrColour c = windisplay::linepath[line].flash;
+            EXPECT_EQ(drawnAt(middle),
+                      QColor(windisplay::redof(c), windisplay::greenof(c), windisplay::blueof(c)))
+                << "tick " << tick << ", line " << line;
+        }
+        EXPECT_EQ(shown, (std::vector<int>{p.first, p.second, p.first, p.second}));
+        w().tmrlineflash.stop();
+        w().clearLineFlash();
+    }
+}
+
 // What the controls on the surface paint, in the surface's pixels, while recording.
 class SurfacePaints : public QObject {
 public:
