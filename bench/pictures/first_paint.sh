@@ -16,11 +16,7 @@ RUNS="${1:-20}"
 GAMES=("${@:2}")
 [ ${#GAMES[@]} -gt 0 ] || GAMES=("$BUILD/bin/tarvos")
 MAKER="$BUILD/tests/window/window_scan_picture"
-export DISPLAY="${DISPLAY:-${TARVOS_TEST_XVFB_DISPLAY:-}}"
-[ -n "$DISPLAY" ] || { echo "first-paint bench: no X display (DISPLAY)" >&2; exit 2; }
-for tool in "${GAMES[@]}" "$MAKER" "$BUILD/bin/tarvos-startup-bench"; do
-    [ -x "$tool" ] || { echo "first-paint bench: $tool is not built" >&2; exit 2; }
-done
+bench_needs "first-paint bench" "${GAMES[@]}" "$MAKER" "$BUILD/bin/tarvos-startup-bench"
 
 WORK="$(mktemp -d /tmp/tarvos-first-paint-bench.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT

@@ -14,3 +14,17 @@ program_folder() {
         fi
     done
 }
+
+# What every picture benchmark needs before it starts:
+#   bench_needs NAME TOOL...
+# takes the X display from DISPLAY, else from .ci/run's Xvfb, and ends with status 2 and a word on stderr
+# (NAME: why) when there is none or a TOOL is not built.
+bench_needs() {
+    local name="$1" tool
+    shift
+    export DISPLAY="${DISPLAY:-${TARVOS_TEST_XVFB_DISPLAY:-}}"
+    [ -n "$DISPLAY" ] || { echo "$name: no X display (DISPLAY)" >&2; exit 2; }
+    for tool in "$@"; do
+        [ -x "$tool" ] || { echo "$name: $tool is not built" >&2; exit 2; }
+    done
+}

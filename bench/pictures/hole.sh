@@ -14,11 +14,7 @@ BUILD="${TARVOS_BUILD_DIR:-$ROOT/build}"
 RUNS="${1:-3}"
 GAME="${2:-$BUILD/bin/tarvos}"
 MAKER="$BUILD/tests/window/window_scan_picture"
-export DISPLAY="${DISPLAY:-${TARVOS_TEST_XVFB_DISPLAY:-}}"
-[ -n "$DISPLAY" ] || { echo "hole bench: no X display (DISPLAY)" >&2; exit 2; }
-for tool in "$GAME" "$MAKER" "$BUILD/bin/tarvos-startup-bench"; do
-    [ -x "$tool" ] || { echo "hole bench: $tool is not built" >&2; exit 2; }
-done
+bench_needs "hole bench" "$GAME" "$MAKER" "$BUILD/bin/tarvos-startup-bench"
 
 WORK="$(mktemp -d /tmp/tarvos-hole-bench.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT

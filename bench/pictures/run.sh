@@ -17,11 +17,7 @@ BUILD="${TARVOS_BUILD_DIR:-$ROOT/build}"
 RUNS="${1:-10}"
 GAMES=("${@:2}")
 [ ${#GAMES[@]} -gt 0 ] || GAMES=("$BUILD/bin/tarvos")
-export DISPLAY="${DISPLAY:-${TARVOS_TEST_XVFB_DISPLAY:-}}"
-[ -n "$DISPLAY" ] || { echo "pictures bench: no X display (DISPLAY)" >&2; exit 2; }
-for tool in "${GAMES[@]}" "$BUILD/bin/tarvos-startup-bench"; do
-    [ -x "$tool" ] || { echo "pictures bench: $tool is not built" >&2; exit 2; }
-done
+bench_needs "pictures bench" "${GAMES[@]}" "$BUILD/bin/tarvos-startup-bench"
 command -v convert >/dev/null || { echo "pictures bench: ImageMagick's convert is missing" >&2; exit 2; }
 
 # Photo-like pictures: a fractal landscape with grain, at 92 % quality, progressive (ImageMagick keeps

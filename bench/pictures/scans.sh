@@ -26,11 +26,7 @@ fi
 SECONDS_WATCHED="${1:-30}"
 GAME="${2:-$BUILD/bin/tarvos}"
 MAKER="$BUILD/tests/window/window_scan_picture"
-export DISPLAY="${DISPLAY:-${TARVOS_TEST_XVFB_DISPLAY:-}}"
-[ -n "$DISPLAY" ] || { echo "scans bench: no X display (DISPLAY)" >&2; exit 2; }
-for tool in "$GAME" "$MAKER"; do
-    [ -x "$tool" ] || { echo "scans bench: $tool is not built" >&2; exit 2; }
-done
+bench_needs "scans bench" "$GAME" "$MAKER"
 
 WORK="$(mktemp -d /tmp/tarvos-scans-bench.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
