@@ -22,6 +22,7 @@
 
 using tarvos::support::IniSection;
 using tarvos::support::iniSections;
+using tarvos::support::iniValue;
 using tarvos::systemtest::clickAt;
 using tarvos::systemtest::closeWindow;
 using tarvos::systemtest::env;
@@ -95,12 +96,7 @@ protected:
     // A value of a section of the stored file; empty when missing.
     QString storedValue(const QString &section, const QString &key) const {
         QFile file(home.filePath("config/tarvos.ini"));
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        for (const auto &s : iniSections(file.readAll()))
-            if (s.name == section)
-                for (const auto &[k, value] : s.entries)
-                    if (k == key) return value;
-        return {};
+        return file.open(QIODevice::ReadOnly) ? iniValue(file.readAll(), section, key) : QString();
     }
 
     // A control's place in the window from its place on the game surface in twips; the surface starts
