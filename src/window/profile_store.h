@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "window/state.h"
+#include "state/core/state.h"
 
 namespace tarvos::platform {
 class SettingsStore;

@@ -14,10 +14,10 @@
 #include "platform/pictures/player_pictures.h"
 #include "platform/services.h"
 #include "spin/core/engine.h"
+#include "state/core/state.h"
 #include "windisplay/core/linepath.h"
 #include "window/profile_store.h"
 #include "window/sounds.h"
-#include "window/state.h"
 
 class QAction;
 class QCloseEvent;

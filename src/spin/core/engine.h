@@ -10,7 +10,7 @@
 
 #include "platform/random.h"
 #include "spin/core/tables.h"
-#include "window/state.h"
+#include "state/core/state.h"
 
 namespace tarvos::spin {
 
