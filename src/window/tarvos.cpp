@@ -10,8 +10,8 @@
 #include "assets/assets.h"
 #include "platform/twips.h"
 #include "window/core/intervals.h"
+#include "window/display_mode.h"
 #include "window/layout.h"
-#include "window/modtarvos.h"
 #include "window/profile_store.h"
 
 namespace tarvos {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fakes.h"
-#include "window/modtarvos.h"
+#include "window/display_mode.h"
 
 namespace tarvos {
 namespace {

@@ -1,4 +1,4 @@
-#include "window/modtarvos.h"
+#include "window/display_mode.h"
 
 #include <cmath>
 
