@@ -1,7 +1,7 @@
 // The Options command: opens the options dialog over the disabled main window.
 #include <QPointer>
 
-#include "options/frmtarvosoptions.h"
+#include "options/options_dialog.h"
 #include "window/tarvos.h"
 
 namespace tarvos {

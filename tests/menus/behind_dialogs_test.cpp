@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "options/frmtarvosoptions.h"
+#include "options/options_dialog.h"
 #include "platform/qt_messagebox.h"
 #include "spin/handlers_fixture.h"
 

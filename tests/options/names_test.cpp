@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QWindow>
 
-#include "options/frmtarvosoptions.h"
+#include "options/options_dialog.h"
 #include "shown_text.h"
 #include "support/game_fixture.h"
 #include "window/profile_store.h"

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "options/frmtarvosoptions.h"
+#include "options/options_dialog.h"
 #include "support/game_fixture.h"
 #include "window/profile_store.h"
 

@@ -1,4 +1,4 @@
-#include "options/frmtarvosoptions.h"
+#include "options/options_dialog.h"
 
 #include <variant>
 
