@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The first paint of the game with six pictures that are small in pixels but many in scans against the
 # game with no pictures at all: each a grey 707 x 707 progressive JPEG of exactly 100 scans (made with
-# the test tool window_scan_picture), as tarvo1.jpg to tarvo6.jpg. Each start is a fresh process, watched
+# the test tool platform_scan_picture), as tarvo1.jpg to tarvo6.jpg. Each start is a fresh process, watched
 # from outside by tarvos-startup-bench (exec to mapped and to painted, min / median / max); with more than
 # one GAME (e.g. a build before and after a change) each starts both ways, in turn.
 #
@@ -15,7 +15,7 @@ BUILD="${TARVOS_BUILD_DIR:-$ROOT/build}"
 RUNS="${1:-20}"
 GAMES=("${@:2}")
 [ ${#GAMES[@]} -gt 0 ] || GAMES=("$BUILD/bin/tarvos")
-MAKER="$BUILD/tests/window/window_scan_picture"
+MAKER="$BUILD/tests/platform/platform_scan_picture"
 bench_needs "first-paint bench" "${GAMES[@]}" "$MAKER" "$BUILD/bin/tarvos-startup-bench"
 
 WORK="$(mktemp -d /tmp/tarvos-first-paint-bench.XXXXXX)"

@@ -13,7 +13,7 @@ BUILD="${TARVOS_BUILD_DIR:-$ROOT/build}"
 . "$ROOT/bench/pictures/folder.sh"
 RUNS="${1:-3}"
 GAME="${2:-$BUILD/bin/tarvos}"
-MAKER="$BUILD/tests/window/window_scan_picture"
+MAKER="$BUILD/tests/platform/platform_scan_picture"
 bench_needs "hole bench" "$GAME" "$MAKER" "$BUILD/bin/tarvos-startup-bench"
 
 WORK="$(mktemp -d /tmp/tarvos-hole-bench.XXXXXX)"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game with six pictures of endless scans beside it: each a grey 4000 x 4000 progressive JPEG of about
-# 1.6 MB whose last scan is repeated to 50 000 scans (made with the test tool window_scan_picture). The
+# 1.6 MB whose last scan is repeated to 50 000 scans (made with the test tool platform_scan_picture). The
 # game runs as a fresh process for SECONDS; its processor time is read from outside (/proc/PID/stat) at
 # the end, beside the same start with the default pictures. With --evading the first of those scans has
 # restart markers and the invalid marker FF 02 before one of them, which the decoder steps over. With
@@ -25,7 +25,7 @@ if [ "${1:-}" = "--size" ]; then
 fi
 SECONDS_WATCHED="${1:-30}"
 GAME="${2:-$BUILD/bin/tarvos}"
-MAKER="$BUILD/tests/window/window_scan_picture"
+MAKER="$BUILD/tests/platform/platform_scan_picture"
 bench_needs "scans bench" "$GAME" "$MAKER"
 
 WORK="$(mktemp -d /tmp/tarvos-scans-bench.XXXXXX)"

@@ -1,12 +1,12 @@
 // Writes the hostile pictures of the picture benchmarks, for trying the game with them:
-//   window_scan_picture OUT WIDTH HEIGHT SCANS            a progressive grey JPEG whose last scan is repeated
-//                                                         (e.g. out.jpg 4000 4000 50000: about 1.6 MB)
-//   window_scan_picture --evading OUT WIDTH HEIGHT SCANS  the same with the invalid marker FF 02 in a scan
-//                                                         with restart markers before the repeats
-//   window_scan_picture --hole BYTES OUT                  a progressive 125 x 125 JPEG with a hole of BYTES
-//                                                         zero bytes before its end of image
-//   window_scan_picture --encode KIND IN OUT              the picture IN written as a JPEG of a kind: rgb,
-//                                                         grey, cmyk, ycck, with +progressive, +arithmetic
+//   platform_scan_picture OUT WIDTH HEIGHT SCANS            a progressive grey JPEG whose last scan is
+//                                                           repeated (e.g. out.jpg 4000 4000 50000: 1.6 MB)
+//   platform_scan_picture --evading OUT WIDTH HEIGHT SCANS  the same with the invalid marker FF 02 in a
+//                                                           scan with restart markers before the repeats
+//   platform_scan_picture --hole BYTES OUT                  a progressive 125 x 125 JPEG with a hole of
+//                                                           BYTES zero bytes before its end of image
+//   platform_scan_picture --encode KIND IN OUT              the picture IN written as a JPEG of a kind:
+//                                                           rgb, grey, cmyk, ycck, +progressive, +arithmetic
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
