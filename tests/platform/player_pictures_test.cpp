@@ -17,6 +17,7 @@
 #include "platform/pictures/player_pictures.h"
 #include "spin/core/tables.h"
 #include "support/game_fixture.h"
+#include "support/reel_strips.h"
 
 namespace tarvos {
 namespace {
@@ -148,7 +149,7 @@ TEST_F(PlayerPictures, EveryScoredPictureSymbolShowsItsPicture) {
         }
         for (int position = 1; position <= 24; ++position) {
             SCOPED_TRACE(testing::Message() << "reel " << reel << " position " << position);
-            const spin::Symbol symbol = spin::scoredsymbol(reel, position);
+            const spin::Symbol symbol = support::scoredsymbol(reel, position);
             const bool isPicture = symbol >= spin::Symbol::pic1 && symbol <= spin::Symbol::pic6;
             if (isPicture) {
                 ASSERT_TRUE(shownAt.count(position));

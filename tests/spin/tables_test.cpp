@@ -5,11 +5,13 @@
 
 #include "spin/core/engine.h"
 #include "spin/core/tables.h"
+#include "support/reel_strips.h"
 
 namespace tarvos::spin {
 namespace {
 
 using enum Symbol;
+using support::scoredsymbol;
 
 TEST(ReelStrips, EachStripHoldsTheSymbolCountsOfTheCheckTable) {
     // symbol, then its count on reels 1 to 5 over positions 1 to 24

@@ -181,11 +181,6 @@ constexpr std::array<Strip, reels + 1> painted() {
 // What each strip picture paints, reels 1 to 5 by cell 0 to 28: plain under every picture cell.
 inline constexpr std::array<Strip, reels + 1> paintedstrips = detail::painted();
 
-// The symbol that scored position 1 to 24 of a reel counts as.
-constexpr Symbol scoredsymbol(int reel, int position) {
-    return reelstrips[reel][position];
-}
-
 // `cellid` of each reel's top, middle and bottom row: snake order, also the index of `flasher`.
 inline constexpr std::array<std::array<i16, rows>, reels + 1> cellid{{
     {0, 0, 0},
