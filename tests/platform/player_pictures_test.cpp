@@ -17,6 +17,7 @@
 #include "platform/pictures/player_pictures.h"
 #include "spin/core/tables.h"
 #include "support/game_fixture.h"
+#include "support/player_pictures.h"
 #include "support/reel_strips.h"
 
 namespace tarvos {
@@ -29,8 +30,8 @@ using platform::kMaxPictureScans;
 using platform::kMaxPictureSegments;
 using platform::PlayerPictureFile;
 using platform::playerPicturePath;
-using platform::readPlayerPicture;
 using support::playerPictureColour;
+using support::readPlayerPicture;
 using support::UnstartedGameFixture;
 
 bool near(const QColor &a, const QColor &b) {

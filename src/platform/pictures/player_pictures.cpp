@@ -288,10 +288,6 @@ std::optional<QImage> decodePlayerPictureQuickly(const PlayerPictureFile &file) 
     return picture;
 }
 
-QImage readPlayerPicture(const QString &path) {
-    return decodePlayerPicture(PlayerPictureFile::open(path));
-}
-
 QString playerPicturePath(const QString &programFolder, int picture) {
     return programFolder + QStringLiteral("/tarvo") + QString::number(picture) + QStringLiteral(".jpg");
 }

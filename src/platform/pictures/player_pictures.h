@@ -79,9 +79,6 @@ QImage decodePlayerPicture(const PlayerPictureFile &file, const std::atomic<bool
 // nullopt when the decode would take more.
 std::optional<QImage> decodePlayerPictureQuickly(const PlayerPictureFile &file);
 
-// PlayerPictureFile::open and decodePlayerPicture in one.
-QImage readPlayerPicture(const QString &path);
-
 // The file of picture n (1 to 6) in the program folder, the literal "/tarvo<n>.jpg" appended as it stands.
 QString playerPicturePath(const QString &programFolder, int picture);
 
