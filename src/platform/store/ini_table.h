@@ -57,6 +57,8 @@ public:
     // Sections in the order of their first lines, and every key (the first of a key given twice) in
     // file order.
     const std::vector<Block> &sections() const { return sections_; }
+    // Only the tests list every key (tests/support/ini_text.cpp): they read a whole file through this
+    // table rather than through a reader of their own, so what they find is what the store finds.
     const std::vector<Entry> &entries() const { return entries_; }
     QString name(const Block &block) const { return name(block.name); }
     QString key(const Entry &entry) const { return name(entry.key); }
