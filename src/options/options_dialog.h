@@ -45,8 +45,8 @@ public:
     void soundsClick(int index);     // 1 on, 2 off
     void setspeedClick(int index);   // 0 to 4: speeds 1, 2, 4, 8, 10
     void AmtpayoutClick(int index);  // 0 to 2: payouts 5, 4, 3
-    void cmdlargescreenClick();
-    void cmdorigonalClick();
+    void cmdlargescreenClick();      // the display to 800 x 600, or a message that it is already; closes
+    void cmdorigonalClick();         // brings back the desktop's display mode; closes
 
     // Controls. Arrays of option buttons are indexed as their captions are numbered (element 0 of
     // `machine`, `wincounter` and `sounds` unused).
@@ -74,7 +74,7 @@ public:
     QLabel *speedlab = nullptr;
     QGroupBox *payout1 = nullptr; // `payout`(1)
     std::array<QRadioButton *, 3> Amtpayout{};
-    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame1 = nullptr; // "Screen Size", with its two buttons and the note Text1
     QPushButton *cmdorigonal = nullptr;
     QPushButton *cmdlargescreen = nullptr;
     QPlainTextEdit *Text1 = nullptr;

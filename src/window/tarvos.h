@@ -57,13 +57,13 @@ public:
     void restoredisplaymode();
 
     // Credit buttons and meters.
-    void COINSINClick();
-    void notesClick();
-    void refreshCreditMeters();
+    void COINSINClick();        // the coin button COINSIN: 20 credits into bank
+    void notesClick();          // the banknote button: 5000 credits, refused with a message above 45000
+    void refreshCreditMeters(); // PANELBANK and Lblcredit show bank
 
     // Shutdown. queryUnload runs the exit steps and ends the program; it never returns.
     [[noreturn]] void queryUnload();
-    [[noreturn]] void mnuexitClick();
+    [[noreturn]] void mnuexitClick(); // the menu command "&exit": the exit steps, and again as the close
     // The display is gone: the exit steps that need no display (owed credits, save), then the end.
     // No pass of events runs. After an exit that has already saved, it only ends the program.
     [[noreturn]] void endWithoutDisplay();
@@ -79,29 +79,30 @@ public:
     bool KeyPreview() const { return keypreview.isEnabled(); }
 
     // Handlers of the other parts of the game, each defined in the folder of its part.
-    void playClick(int index);
-    void paylineClick(int index);
-    void autoplayonClick();
-    void autoplayoffClick();
-    void takewinClick();
-    void doublebuttonClick();
-    void linMouseMove(int index);
-    void Btnreturn2gameClick();
-    void mnuaboutClick();
-    void mnuptbleClick();
-    void MnupaylinesClick();
-    void mnuplayerClick();
-    void mnuhelpClick();
+    void playClick(int index);    // bet button play(1 to 6): 1, 2, 3, 5, 10 or 20 a line, and a game
+    void paylineClick(int index); // line-count button payline(1 to 5): 1, 5, 10, 15 or 25 lines
+    void autoplayonClick();       // automatic play on, and its first game
+    void autoplayoffClick();      // automatic play off
+    void takewinClick();          // Take Win: a finished free-spin series collected into bank
+    void doublebuttonClick();     // opens the gamble panel on the win or the series total just collected
+    void linMouseMove(int index); // the pointer over line marker lin(index): the pay-line view draws it
+    void Btnreturn2gameClick();   // the pay-line view's button back to the game
+    void mnuaboutClick();         // the menu command "&about": the about box
+    void mnuptbleClick();         // the menu command "&Paytable": the pay-table dialog
+    void MnupaylinesClick();      // the menu command "PayLines": the pay-line view
+    void mnuplayerClick();        // the menu command "Options": the options dialog
+    void mnuhelpClick();          // the menu command "&Help": how to put one's own pictures on the reels
     // The typed character, which the handler may replace (0 swallows it).
     void keyPress(int &key);
-    void tmrlineflashTimer();
-    void Timer4Timer();
-    void TimerscattersTimer();
-    void timerwildTimer();
-    void TimerwincounterTimer();
-    void tmrcounttimesTimer();
-    void tmrautospinTimer();
-    void TimerrespinTimer();
+    // The ticks of the timers of the same names below.
+    void tmrlineflashTimer();    // windisplay/lineflash.cpp
+    void Timer4Timer();          // windisplay/animations.cpp
+    void TimerscattersTimer();   // windisplay/animations.cpp
+    void timerwildTimer();       // windisplay/animations.cpp
+    void TimerwincounterTimer(); // windisplay/wincounter.cpp
+    void tmrcounttimesTimer();   // spin/play.cpp
+    void tmrautospinTimer();     // spin/play.cpp
+    void TimerrespinTimer();     // spin/series.cpp
 
     // --- spin engine -------------------------------------------------------------------------------
     // True from the lock of a game until its bet-button click has returned (draw, animation, award
@@ -185,6 +186,7 @@ public:
     // --- end of options dialog ---------------------------------------------------------------------
 
     // --- gamble ------------------------------------------------------------------------------------
+    // The panel's buttons: a card drawn on red, on black or on suit 1 to 4, and cancelbet, which collects.
     void betredClick();
     void betblackClick();
     void suitbetClick(int index);
@@ -210,7 +212,7 @@ public:
     platform::ImageBox *piccardholder = nullptr;
     platform::PictureButton *betred = nullptr;
     platform::PictureButton *betblack = nullptr;
-    platform::PictureButton *cancelbet = nullptr;
+    platform::PictureButton *cancelbet = nullptr;          // Collect
     std::array<platform::PictureButton *, 6> historypic{}; // the strip, buttons 1 to 5
     platform::ImageBox *gamblewin = nullptr;
     platform::ImageBox *gamblelose = nullptr;
@@ -218,15 +220,15 @@ public:
 
     // Controls. Arrays are indexed from 1 (element 0 unused).
     platform::Surface *surface = nullptr; // the client area: background picture and line shapes
-    platform::Label *PANELBANK = nullptr;
-    platform::Label *Lblcredit = nullptr;
-    platform::Label *LABWIN = nullptr;
-    platform::Label *lblwin = nullptr;
-    platform::PictureBox *LABLASTBET = nullptr;
-    platform::PictureBox *LABTHISWIN = nullptr;
-    platform::Label *lbllast = nullptr;
-    platform::Label *Lblcurrentwin = nullptr;
-    platform::Label *spinsleft = nullptr;
+    platform::Label *PANELBANK = nullptr; // the credit meter: bank in credits
+    platform::Label *Lblcredit = nullptr; // bank in dollars
+    platform::Label *LABWIN = nullptr;    // the win meter: "Good Luck", "No Win", a win or a series total
+    platform::Label *lblwin = nullptr;    // the win meter's amount in dollars, rolled up by the counter
+    platform::PictureBox *LABLASTBET = nullptr; // the caption "Last Bet" over lbllast, in paid play
+    platform::PictureBox *LABTHISWIN = nullptr; // the caption "Current Win" over Lblcurrentwin, in a series
+    platform::Label *lbllast = nullptr;         // the stake of the last paid game
+    platform::Label *Lblcurrentwin = nullptr;   // in a series, the win of the free game just played
+    platform::Label *spinsleft = nullptr;       // in a series, the free games won, remaining or completed
     std::array<platform::PictureBox *, 6> Picture{}; // reel windows
     platform::PictureBox *reel1 = nullptr;           // reel strips inside the reel windows
     platform::PictureBox *reel2 = nullptr;
@@ -241,17 +243,18 @@ public:
     std::array<platform::OverlayBox *, 16> flasher{}; // highlight boxes by cellid
     std::array<platform::SurfaceImage *, 27> lin{};   // line markers
     std::array<platform::LineShape *, 7> Lineflash{}; // segments of the line on show
+    // The line-count buttons payline(1 to 5) and the bet buttons play(1 to 6).
     std::array<platform::PictureButton *, 6> payline{};
     std::array<platform::PictureButton *, 7> play{};
     platform::PictureButton *autoplayon = nullptr;
     platform::PictureButton *autoplayoff = nullptr;
-    platform::PictureButton *COINSIN = nullptr;
-    platform::PictureButton *notes = nullptr;
-    platform::PictureButton *doublebutton = nullptr;
-    platform::PictureButton *takewin = nullptr;
-    platform::PictureButton *Btnreturn2game = nullptr;
-    platform::Panel *pannomoney = nullptr;
-    platform::Panel *pandouble = nullptr;
+    platform::PictureButton *COINSIN = nullptr;        // the coin button
+    platform::PictureButton *notes = nullptr;          // the banknote button
+    platform::PictureButton *doublebutton = nullptr;   // the gamble offer
+    platform::PictureButton *takewin = nullptr;        // Take Win, at the end of a series played by hand
+    platform::PictureButton *Btnreturn2game = nullptr; // the pay-line view's way back, across the window
+    platform::Panel *pannomoney = nullptr;             // "Not enough credit !"
+    platform::Panel *pandouble = nullptr;              // the gamble panel
 
     platform::PictureList linepics;       // markers: 1-25 lit, 26-50 grey
     platform::PictureList ImageList1;     // turning scatter 1-11, empty cell 13
@@ -259,15 +262,42 @@ public:
     platform::PictureList imagelistcards; // aces 1-4, joker 5, suit symbols 6-9
     platform::PictureList imagefreespins; // free-spin pictures
 
+    // The timers, at the intervals of window/core/intervals.h; each tick runs the handler of its name.
+    // 100 ms, and a hold of 150 ms each tick: the winning-line flash, each won line for five ticks. Started
+    // as a game's reels stop and by the pay-line view's return; stopped by a bet press, a draw, the gamble
+    // panel, the pay-line view and the exit, and by itself when no played line won.
     platform::Timer tmrlineflash;
+    // 100 ms: the turning wild in the boxes over the wilds of reels 2 to 4, shown with two scatters or
+    // wilds or more in view (else the line flash shows a winning one). Started as a game's reels stop;
+    // stopped by a bet press, a draw, the gamble panel and the exit. In a series timerwild turns the wilds.
     platform::Timer Timer4;
+    // 100 ms: the turning scatter in the boxes over the scatters in view. Started as a game's reels stop
+    // with two scatters or wilds or more in view; stopped by a bet press, a draw, the gamble panel, the exit.
     platform::Timer Timerscatters;
+    // 100 ms: in a free game won with a wild multiplier, the turning wilds of reels 2 to 4 with the
+    // multiplier's label. Started by the free-spin award and as every free game's reels stop; stopped by
+    // a draw, the series' collection and the exit.
     platform::Timer timerwild;
+    // 50 ms: the win counter. A paid game's win rolls up in lblwin (at once with the counter off), then
+    // the meters show it and it stops; in a series it shows the total, stops and starts Timerrespin.
+    // Started at the close of a won paid game and of a free game; stopped also by a paid game's bet press,
+    // the gamble panel and the exit.
     platform::Timer Timerwincounter;
+    // 100 ms: counts autoplay.counttimes up to 32767, the clock of the pauses before the next automatic
+    // or free game. Started at a game's close under autoplay and at every free game's close; stopped by a
+    // paid game's draw and by tmrautospin and Timerrespin as they start the next game. The exit leaves it.
     platform::Timer tmrcounttimes;
+    // 600 ms: the next automatic game, pressed once counttimes has passed autodelay. Started by autoplay's
+    // switch-on, and at a game's or a series' close and the pay-line view's return under autoplay; stopped
+    // as the reels stop, at a paid game's draw, by autoplay's end, the free-spin award, a series collected
+    // by hand, the pay-line view and the exit.
     platform::Timer tmrautospin;
+    // 200 ms: the next free game, pressed once counttimes has passed 50 (5 s). Started by the win counter
+    // in a series, stopped at the next draw's start; a tick outside a series does nothing. The exit
+    // leaves it running.
     platform::Timer Timerrespin;
 
+    // The menu commands "&about", "&Paytable", "PayLines", "Options", "&Help" and "&exit".
     QAction *mnuabout = nullptr;
     QAction *mnuptble = nullptr;
     QAction *Mnupaylines = nullptr;
