@@ -49,6 +49,8 @@ void Tarvos::drawcard(const gamble::Bet &bet) {
     if (drawing) return;
     drawing = true;
 
+    // Started twice, as the gamble's draw always has been: the second start cuts the first off, and the
+    // player hears the draw sound once, from its beginning (the draw's tests expect both starts).
     playsound(gamble::kDrawSound);
     playsound(gamble::kDrawSound);
     gamblewin->hide();
