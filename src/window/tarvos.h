@@ -1,5 +1,6 @@
 // The game window: it owns the game's state and every control, and its handlers (defined in the
-// folder of their subsystem) read and write both directly.
+// folder of their part of the game: spin, windisplay, paylines, gamble, options) read and write both
+// directly.
 #pragma once
 
 #include <array>
