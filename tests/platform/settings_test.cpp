@@ -35,6 +35,7 @@ using tarvos::platform::parseInt16;
 using tarvos::platform::parseInt32;
 using tarvos::support::IniSection;
 using tarvos::support::iniText;
+using tarvos::support::iniValue;
 namespace ini = tarvos::platform::ini;
 
 namespace {
@@ -282,8 +283,7 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
 }
 
 // Profiles padded with comment lines to the given size.
-QByteArray paddedProfiles(qint64 size) {
-    QByteArray text = "[player2]\nbank=5000\n";
+QByteArray paddedProfiles(qint64 size, QByteArray text = "[player2]\nbank=5000\n") {
     while (text.size() < size)
         text += ';' + QByteArray(std::min<qint64>(size - text.size() - 2, 200), 'x') + '\n';
     return text.left(size);
@@ -1299,7 +1299,7 @@ const FailedSave kFailedSaves[] = {
      [](const QString &f) {
          return writeFile(f + "/tarvos.ini", paddedProfiles(IniSettingsStore::kMaxReadSize - 4));
      },
-     "it would grow past 1081344 bytes, the largest file the game reads"},
+     "it would grow past 1081344 bytes, the largest file the game reads; not stored: [player1] bank"},
 };
 
 TEST_F(IniStore, EachFailedSaveSaysWhyInOneLineOncePerRunAndOnceMoreInTheClose) {
@@ -1325,6 +1325,74 @@ TEST_F(IniStore, EachFailedSaveSaysWhyInOneLineOncePerRunAndOnceMoreInTheClose) 
         EXPECT_FALSE(store.flush());
         EXPECT_FALSE(store.flush(Flush::Close));
         EXPECT_EQ(close.text(), line);
+    }
+}
+
+// Changes of player 1's keys in a file of exactly the read bound, and which of them it takes.
+struct ChangeAtTheBound {
+    const char *name;
+    std::vector<std::pair<QString, QString>> set; // key, new value, in the order set
+    QStringList stored;                           // the keys whose new value the file holds after
+    const char *notStored;                        // the end of the line said; none when all are stored
+};
+
+const ChangeAtTheBound kChangesAtTheBound[] = {
+    {"a change of the same size", {{"bank", "120"}}, {"bank"}, nullptr},
+    {"a change that grows the file", {{"amountinvested", "110"}}, {}, "[player1] amountinvested"},
+    {"a coin: one change that grows and one of the same size",
+     {{"amountinvested", "110"}, {"bank", "120"}},
+     {"bank"},
+     "[player1] amountinvested; the other changes are"},
+    // A shorter value makes room for the first change that grows, in the order of the file's keys.
+    {"two changes that grow and one that makes room for one of them",
+     {{"bank", "1000"}, {"amountinvested", "110"}, {"wager", "0"}},
+     {"amountinvested", "wager"},
+     "[player1] bank; the other changes are"},
+    // A shorter name makes room for the key of four bytes, not for the one before it.
+    {"keys the file lacks",
+     {{"currentplayer", "Ann"}, {"games", "3"}, {"w", "1"}},
+     {"currentplayer", "w"},
+     "[player1] games; the other changes are"},
+};
+
+TEST_F(IniStore, AFileAtTheReadBoundTakesEveryChangeThatFitsAndSaysWhichItCannotTake) {
+    // A full profile that balances (bank = amountinvested - wager + total), the rest other sections.
+    const QByteArray profile = "[player1]\nhowmanyspins=0\nsoundonoff=0\nmachinepay=5\nwinroll=0\n"
+                               "reelspeed=1\namountinvested=90\nwager=10\ntotal=20\nbank=100\n"
+                               "currentplayer=Annabel\n\n[other]\n";
+    const QByteArray old = paddedProfiles(IniSettingsStore::kMaxReadSize, profile);
+    for (const ChangeAtTheBound &c : kChangesAtTheBound) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("tarvos.ini");
+        ASSERT_TRUE(writeFile(path, old));
+        IniSettingsStore store(folder.path());
+        ASSERT_EQ(store.value("tarvos", "player1", "bank"), "100");
+        for (const auto &[key, value] : c.set)
+            store.setValue("tarvos", "player1", key, value);
+        CapturedStderr said;
+        EXPECT_EQ(store.flush(Flush::Close), c.notStored == nullptr);
+        EXPECT_EQ(said.text(), c.notStored ? "tarvos: cannot save " + path.toStdString() +
+                                                 ": it would grow past 1081344 bytes, the largest file the "
+                                                 "game reads; not stored: " + c.notStored + "\n"
+                                           : std::string());
+        // Every change here keeps the file at the bound, and the rest of it as it was.
+        const QByteArray now = readAll(path);
+        EXPECT_EQ(now.size(), old.size());
+        EXPECT_TRUE(now.endsWith(old.sliced(profile.size())));
+        IniSettingsStore reread(folder.path());
+        for (const auto &[key, value] : c.set)
+            EXPECT_EQ(reread.value("tarvos", "player1", key),
+                      c.stored.contains(key) ? value : iniValue(old, "player1", key))
+                << key.toStdString();
+        if (!c.notStored) continue;
+        // What was left out is tried again at the next save, and stored once the file has room.
+        ASSERT_TRUE(writeFile(path, QByteArray(now).replace(";xxxxxxxxxx", ";")));
+        const CapturedStderr quiet;
+        EXPECT_TRUE(store.flush(Flush::Close));
+        for (const auto &[key, value] : c.set)
+            EXPECT_EQ(IniSettingsStore(folder.path()).value("tarvos", "player1", key), value)
+                << key.toStdString();
     }
 }
 

@@ -130,4 +130,14 @@ struct KeyValue {
 // section at the end of the file after a blank line. Every other byte stays as it was.
 QByteArray edited(const QByteArray &raw, const Table &table, const std::vector<KeyValue> &keys);
 
+// The keys whose edits keep the file within limit bytes, and those left out. Every key whose value
+// takes no more bytes than before is kept, so no change that the file has room for is lost to one
+// that grows it; then each other key in the order of the file's keys (a key the file lacks where its
+// line would go: at the end of its section, or in a new section at the end of the file) is kept
+// while the file stays within the limit. kept is in the order given, left in the file's order.
+struct Fitted {
+    std::vector<KeyValue> kept, left;
+};
+Fitted fitted(const QByteArray &raw, const Table &table, const std::vector<KeyValue> &keys, qsizetype limit);
+
 } // namespace tarvos::platform::ini

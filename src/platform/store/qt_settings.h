@@ -22,6 +22,10 @@
 
 namespace tarvos::platform {
 
+namespace ini {
+struct Fitted;
+}
+
 class IniSettingsStore final : public SettingsStore {
 public:
     // The size bounds of a file. Whatever a file of up to kMaxFileSize bytes lacks of the game's own
@@ -92,6 +96,9 @@ private:
     // Says once per run, and once more in the close, each reason why a file could not be saved;
     // returns false.
     bool failed(const QString &application, const QString &reason);
+    // A save that left out the keys that would take the file past the read bound: keeps those keys
+    // unsaved, drops the others, and says which were left out; returns false.
+    bool tooLarge(const QString &application, File &f, const ini::Fitted &fit);
     void scheduleWrite();
 
     QString folder_;
