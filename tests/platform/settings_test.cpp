@@ -1192,23 +1192,24 @@ TEST_F(IniStore, ALockHeldElsewhereFailsEachSavePointAfterAShortWaitAndTheWholeC
     ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), old));
     tarvos::support::VirtualClock clock(1000);
     const auto waited = [&, start = clock.nowMs()] { return clock.nowMs() - start; };
-    IniSettingsStore store(dir.path(), {20ms, 100ms, &clock});
+    // Bounds that are no whole number of the wait's short sleeps: the last sleep ends at the bound.
+    IniSettingsStore store(dir.path(), {21ms, 101ms, &clock});
     store.setValue("tarvos", "player1", "bank", "20");
     {
         const HeldLock other(dir.filePath("tarvos.ini"));
         ASSERT_TRUE(other.locked);
         CapturedStderr said;
         EXPECT_FALSE(store.flush());
-        EXPECT_EQ(waited(), 20);
+        EXPECT_EQ(waited(), 21);
         EXPECT_FALSE(store.flush());
-        EXPECT_EQ(waited(), 40);
-        // The close's saves wait 100 ms together from its start, then go on.
+        EXPECT_EQ(waited(), 42);
+        // The close's saves wait 101 ms together from its start, then go on.
         EXPECT_FALSE(store.flush(Flush::Close));
-        EXPECT_EQ(waited(), 140);
+        EXPECT_EQ(waited(), 143);
         // ... a save point within the close among them.
         EXPECT_FALSE(store.flush());
         EXPECT_FALSE(store.flush(Flush::Close));
-        EXPECT_EQ(waited(), 140);
+        EXPECT_EQ(waited(), 143);
         const std::string line = "tarvos: cannot save " + dir.filePath("tarvos.ini").toStdString() +
                                  ": the file is locked by another program\n";
         EXPECT_EQ(said.text(), line + line) << "once in the run and once in the close";
@@ -1217,7 +1218,7 @@ TEST_F(IniStore, ALockHeldElsewhereFailsEachSavePointAfterAShortWaitAndTheWholeC
         store.setValueIfMissing("tarvos", "player1", "bank", "20");
     }
     EXPECT_TRUE(store.flush(Flush::Close));
-    EXPECT_EQ(waited(), 140);
+    EXPECT_EQ(waited(), 143);
     EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), old + "\n[player1]\nbank=20\n");
 }
 
@@ -1410,21 +1411,51 @@ TEST_F(IniStore, ASaveOnAFullDiskSaysWhy) {
                                ": the new file cannot be written (File too large)\n");
 }
 
-// Also as root, who may write it all the same: its mode says it is read-only.
+// Also as root, who may write it all the same: its mode says it is read-only. So is a file that cannot
+// be read as profiles, which is then not set aside either.
 TEST_F(IniStorePermissions, AProfileFileMadeReadOnlyIsNeverReplacedAndTheSaveSaysWhy) {
+    for (const QByteArray &old :
+         {QByteArray("[player1]\nbank=100\n"), QByteArray("bank=100\nno section here\n")}) {
+        SCOPED_TRACE(old.constData());
+        QTemporaryDir folder;
+        const QString path = folder.filePath("tarvos.ini");
+        ASSERT_TRUE(writeFile(path, old));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        IniSettingsStore store(folder.path());
+        store.setValue("tarvos", "player1", "bank", "160");
+        CapturedStderr said;
+        EXPECT_FALSE(store.flush(Flush::Close));
+        EXPECT_EQ(said.text(), "tarvos: cannot save " + path.toStdString() + ": the file is read-only\n");
+        EXPECT_EQ(readAll(path), old);
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0444u);
+        EXPECT_EQ(namesIn(folder.path()), QStringList({"tarvos.ini", "tarvos.ini.lock"}));
+    }
+}
+
+// The owner's bits decide for the owner; root, who may write any file, goes by whether its mode
+// lets anyone write it.
+TEST_F(IniStorePermissions, AFileThatOnlyItsGroupOrOthersMayWriteIsSavedByRootAndNotByItsOwner) {
     const QByteArray old = "[player1]\nbank=100\n";
-    const QString path = dir.filePath("tarvos.ini");
-    ASSERT_TRUE(writeFile(path, old));
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
-    IniSettingsStore store(dir.path());
-    store.setValue("tarvos", "player1", "bank", "160");
-    CapturedStderr said;
-    EXPECT_FALSE(store.flush(Flush::Close));
-    EXPECT_EQ(said.text(), "tarvos: cannot save " + path.toStdString() + ": the file is read-only\n");
-    EXPECT_EQ(readAll(path), old);
-    struct stat info = {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    for (const mode_t mode : {mode_t(0460), mode_t(0406)}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("tarvos.ini");
+        ASSERT_TRUE(writeFile(path, old));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        IniSettingsStore store(folder.path());
+        store.setValue("tarvos", "player1", "bank", "160");
+        CapturedStderr said;
+        EXPECT_EQ(store.flush(Flush::Close), asRoot());
+        EXPECT_EQ(said.text(), asRoot() ? std::string()
+                                        : "tarvos: cannot save " + path.toStdString() +
+                                              ": the file is read-only\n");
+        EXPECT_EQ(readAll(path), asRoot() ? "[player1]\nbank=160\n" : old);
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+    }
 }
 
 TEST_F(IniStorePermissions, ASaveInAFolderThatMayNotBeWrittenOrSearchedSaysWhy) {

@@ -182,7 +182,7 @@ std::size_t Table::keyHash(std::uint32_t section, QByteArrayView key) const {
 Table::Slot Table::sectionSlot(QByteArrayView name) const {
     const std::size_t hash = sectionHash(name), mask = sectionIndex_.size - 1;
     const std::uint32_t tag = sectionIndex_.tagOf(hash);
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = sectionIndex_.home(hash);; at = (at + 1) & mask) {
         const std::uint32_t cell = sectionIndex_.cells[at];
         if (cell == 0) return {at, tag};
         if ((cell & ~sectionIndex_.placeMask) == tag &&
@@ -194,7 +194,7 @@ Table::Slot Table::sectionSlot(QByteArrayView name) const {
 Table::Slot Table::keySlot(std::uint32_t section, QByteArrayView key) const {
     const std::size_t hash = keyHash(section, key), mask = keyIndex_.size - 1;
     const std::uint32_t tag = keyIndex_.tagOf(hash);
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = keyIndex_.home(hash);; at = (at + 1) & mask) {
         const std::uint32_t cell = keyIndex_.cells[at];
         if (cell == 0) return {at, tag};
         if ((cell & ~keyIndex_.placeMask) != tag) continue;

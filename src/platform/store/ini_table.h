@@ -65,6 +65,9 @@ public:
     QByteArray encoded(const QByteArray &utf8) const { return encodedIn(form, utf8); }
 
 private:
+    // The tests' view of where names start their probes, so that they can make names meet there (a
+    // lookup has to tell them apart by more than their hashes).
+    friend struct TableProbe;
     // Where a name stands in an index, or would go, and the bits of its hash that its cell holds.
     struct Slot {
         std::size_t at = 0;
@@ -82,6 +85,8 @@ private:
         std::size_t size = 0; // a power of two, or 0
         std::uint32_t placeMask = ~std::uint32_t(0);
         bool empty() const { return size == 0; }
+        // The cell where a name's probe starts.
+        std::size_t home(std::size_t hash) const { return hash & (size - 1); }
         std::uint32_t tagOf(std::size_t hash) const { return std::uint32_t(hash >> 32) & ~placeMask; }
         // The place + 1 in a slot; 0 when it is empty.
         std::uint32_t place(Slot slot) const { return cells[slot.at] & placeMask; }
