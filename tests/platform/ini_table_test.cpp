@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -47,9 +48,9 @@ struct FixedHashSeed {
     ~FixedHashSeed() { QHashSeed::resetRandomGlobalSeed(); }
 };
 
-QString valueOf(const Table &table, const QByteArray &section, const QByteArray &key) {
+std::string valueOf(const Table &table, const QByteArray &section, const QByteArray &key) {
     const Table::Entry *entry = table.find(QString::fromLatin1(section), QString::fromLatin1(key));
-    return entry ? table.value(*entry) : QStringLiteral("(none)");
+    return entry ? table.value(*entry).toStdString() : "(none)";
 }
 
 TEST(IniTableIndex, TwoSectionsWhoseNamesMeetInOneCellWithOneTagKeepTheirOwnKeys) {
@@ -155,7 +156,7 @@ TEST(IniTableIndex, IndexesFilledToTheirLoadBoundStillTellANameTheFileLacks) {
         Table table;
         ASSERT_TRUE(table.read(text));
         for (int n = 0; n < names; ++n)
-            EXPECT_EQ(valueOf(table, "s" + QByteArray::number(n), "k"), QString::number(n));
+            EXPECT_EQ(valueOf(table, "s" + QByteArray::number(n), "k"), std::to_string(n));
         EXPECT_FALSE(table.section(QStringLiteral("t")));
         EXPECT_EQ(valueOf(table, "s0", "x"), "(none)");
     }

@@ -1334,7 +1334,7 @@ struct ChangeAtTheBound {
     const char *name;
     std::vector<std::pair<QString, QString>> set; // key, new value, in the order set
     QStringList stored;                           // the keys whose new value the file holds after
-    const char *notStored;                        // the end of the line said; none when all are stored
+    const char *notStored;                        // the keys the line names; none when all are stored
 };
 
 const ChangeAtTheBound kChangesAtTheBound[] = {
@@ -1343,17 +1343,17 @@ const ChangeAtTheBound kChangesAtTheBound[] = {
     {"a coin: one change that grows and one of the same size",
      {{"amountinvested", "110"}, {"bank", "120"}},
      {"bank"},
-     "[player1] amountinvested; the other changes are"},
+     "[player1] amountinvested"},
     // A shorter value makes room for the first change that grows, in the order of the file's keys.
     {"two changes that grow and one that makes room for one of them",
      {{"bank", "1000"}, {"amountinvested", "110"}, {"wager", "0"}},
      {"amountinvested", "wager"},
-     "[player1] bank; the other changes are"},
+     "[player1] bank"},
     // A shorter name makes room for the key of four bytes, not for the one before it.
     {"keys the file lacks",
      {{"currentplayer", "Ann"}, {"games", "3"}, {"w", "1"}},
      {"currentplayer", "w"},
-     "[player1] games; the other changes are"},
+     "[player1] games"},
 };
 
 TEST_F(IniStore, AFileAtTheReadBoundTakesEveryChangeThatFitsAndSaysWhichItCannotTake) {
@@ -1371,7 +1371,10 @@ TEST_F(IniStore, AFileAtTheReadBoundTakesEveryChangeThatFitsAndSaysWhichItCannot
         ASSERT_EQ(store.value("tarvos", "player1", "bank"), "100");
         for (const auto &[key, value] : c.set)
             store.setValue("tarvos", "player1", key, value);
+        // The game's close saves twice; the second has only what the first left out to store, and says
+        // nothing more.
         CapturedStderr said;
+        EXPECT_EQ(store.flush(Flush::Close), c.notStored == nullptr);
         EXPECT_EQ(store.flush(Flush::Close), c.notStored == nullptr);
         EXPECT_EQ(said.text(), c.notStored ? "tarvos: cannot save " + path.toStdString() +
                                                  ": it would grow past 1081344 bytes, the largest file the "

@@ -303,40 +303,50 @@ QByteArray edited(const QByteArray &raw, const Table &table, const std::vector<K
 }
 
 Fitted fitted(const QByteArray &raw, const Table &table, const std::vector<KeyValue> &keys, qsizetype limit) {
-    // Where each key's edit goes in the file; a key that cannot grow the file is taken at once.
-    std::vector<qsizetype> at(keys.size());
+    // Where each key's edit goes in the file, and the fewest bytes it adds: a value's growth where it
+    // stands, else its new line (a new section adds its own line besides). A key that adds none is
+    // taken at once.
+    std::vector<qsizetype> at(keys.size()), least(keys.size());
     std::vector<bool> taken(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const KeyValue &k = keys[i];
         const auto s = table.section(k.section);
         if (const Table::Entry *entry = s ? table.find(k.section, k.key) : nullptr) {
             at[i] = entry->valueFrom;
-            taken[i] = table.value(*entry) == k.value ||
-                       table.encoded(encodeValue(k.value)).size() <= qsizetype(entry->valueTo - entry->valueFrom);
+            least[i] = table.value(*entry) == k.value ? 0
+                                                      : table.encoded(encodeValue(k.value)).size() -
+                                                            qsizetype(entry->valueTo - entry->valueFrom);
         } else {
             at[i] = s ? qsizetype(table.sections()[*s].end) : raw.size();
+            least[i] = table.encoded(keyLine(k.key, k.value, table.lineBreak)).size();
         }
+        taken[i] = least[i] <= 0;
     }
     std::vector<std::size_t> order(keys.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return at[a] < at[b]; });
-    // Each try edits the whole text: the new lines of sections and keys are not the sum of their
-    // parts (a section's first key brings its section line). Only a file near the bound comes here.
     const auto chosen = [&] {
         std::vector<KeyValue> some;
         for (std::size_t i = 0; i < keys.size(); ++i)
             if (taken[i]) some.push_back(keys[i]);
         return some;
     };
+    // A key that may fit is tried on the whole text: new lines are not the sum of their parts (a
+    // section's first key brings its section line, a last line without a break gets one).
+    qsizetype size = edited(raw, table, chosen()).size();
     Fitted result;
     for (const std::size_t i : order) {
         if (taken[i]) continue;
-        taken[i] = true;
-        if (edited(raw, table, chosen()).size() > limit) {
-            taken[i] = false;
-            result.left.push_back(keys[i]);
+        if (size + least[i] <= limit) {
+            taken[i] = true;
+            const qsizetype tried = edited(raw, table, chosen()).size();
+            if (tried <= limit)
+                size = tried;
+            else
+                taken[i] = false;
         }
+        if (!taken[i]) result.left.push_back(keys[i]);
     }
     result.kept = chosen();
     return result;

@@ -325,11 +325,12 @@ bool IniSettingsStore::tooLarge(const QString &application, File &f, const ini::
             pending.push_back(std::move(p));
         }
     f.pending = std::move(pending);
-    return failed(application, QStringLiteral("it would grow past %1 bytes, the largest file the game reads; "
-                                              "not stored: %2%3")
-                                   .arg(kMaxReadSize)
-                                   .arg(names, fit.kept.empty() ? QString()
-                                                                : QStringLiteral("; the other changes are")));
+    // The line names only what is left out, so the close's saves, which store the rest first, say the
+    // same line once.
+    return failed(application,
+                  QStringLiteral("it would grow past %1 bytes, the largest file the game reads; not stored: %2")
+                      .arg(kMaxReadSize)
+                      .arg(names));
 }
 
 } // namespace tarvos::platform
