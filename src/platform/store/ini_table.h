@@ -134,6 +134,8 @@ struct KeyValue {
 // blank or a comment (so the blank lines and comments before the next section stay before it), a new
 // section at the end of the file after a blank line. Every other byte stays as it was.
 QByteArray edited(const QByteArray &raw, const Table &table, const std::vector<KeyValue> &keys);
+// The size of that text, without making it.
+qsizetype editedSize(const QByteArray &raw, const Table &table, const std::vector<KeyValue> &keys);
 
 // The keys whose edits keep the file within limit bytes, and those left out. Every key whose value
 // takes no more bytes than before is kept, so no change that the file has room for is lost to one

@@ -262,12 +262,11 @@ bool IniSettingsStore::save(const QString &application, File &f, std::chrono::mi
     // A file too large to be read back would hide every profile at the next start: a change that would
     // take it past the bound is left out, and every other one is stored.
     ini::Fitted fit{keys, {}};
-    QByteArray text = ini::edited(f.raw, f.table, keys);
-    if (text.size() > kMaxReadSize) {
+    if (ini::editedSize(f.raw, f.table, keys) > kMaxReadSize) {
         fit = ini::fitted(f.raw, f.table, keys, kMaxReadSize);
         if (fit.kept.empty()) return tooLarge(application, f, fit);
-        text = ini::edited(f.raw, f.table, fit.kept);
     }
+    const QByteArray text = ini::edited(f.raw, f.table, fit.kept);
     if (f.known == Known::Profiles && text == f.raw) return fit.left.empty() || tooLarge(application, f, fit);
     // A file the user has made read-only is left as it is. Its mode tells it also where the process
     // may write it all the same (as root, who passes every access check).
