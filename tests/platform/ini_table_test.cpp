@@ -116,7 +116,8 @@ TEST(IniTableIndex, TheSameKeyOfTwoSectionsWhoseHashesMeetKeepsEachSectionsValue
     ASSERT_NE(second, 0u) << "no two places meet";
     const auto adjacent = [&](const QByteArray &key) {
         return TableProbe::key(shape, second, key).tag == TableProbe::key(shape, first, key).tag &&
-               TableProbe::key(shape, first, key).home == (TableProbe::key(shape, second, key).home + 1) % cells;
+               TableProbe::key(shape, first, key).home ==
+                   (TableProbe::key(shape, second, key).home + 1) % cells;
     };
     QByteArray key;
     for (int n = 0; n < 1'000'000 && key.isEmpty(); ++n)

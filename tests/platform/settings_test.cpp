@@ -1378,7 +1378,8 @@ TEST_F(IniStore, AFileAtTheReadBoundTakesEveryChangeThatFitsAndSaysWhichItCannot
         EXPECT_EQ(store.flush(Flush::Close), c.notStored == nullptr);
         EXPECT_EQ(said.text(), c.notStored ? "tarvos: cannot save " + path.toStdString() +
                                                  ": it would grow past 1081344 bytes, the largest file the "
-                                                 "game reads; not stored: " + c.notStored + "\n"
+                                                 "game reads; not stored: " +
+                                                 c.notStored + "\n"
                                            : std::string());
         // Every change here keeps the file at the bound, and the rest of it as it was.
         const QByteArray now = readAll(path);
@@ -1451,9 +1452,9 @@ TEST_F(IniStorePermissions, AFileThatOnlyItsGroupOrOthersMayWriteIsSavedByRootAn
         store.setValue("tarvos", "player1", "bank", "160");
         CapturedStderr said;
         EXPECT_EQ(store.flush(Flush::Close), asRoot());
-        EXPECT_EQ(said.text(), asRoot() ? std::string()
-                                        : "tarvos: cannot save " + path.toStdString() +
-                                              ": the file is read-only\n");
+        EXPECT_EQ(said.text(),
+                  asRoot() ? std::string()
+                           : "tarvos: cannot save " + path.toStdString() + ": the file is read-only\n");
         EXPECT_EQ(readAll(path), asRoot() ? "[player1]\nbank=160\n" : old);
         struct stat info = {};
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);

@@ -525,8 +525,7 @@ TEST_F(StoreUnderX, AProfilesFileAtTheReadBoundStoresWhatACoinChangesWithinItAnd
     EXPECT_EQ(stored("player1", "bank"), "120");
     EXPECT_EQ(stored("player1", "amountinvested"), "90");
     const QByteArray after = config("tarvos.ini");
-    EXPECT_TRUE(after == QByteArray(text).replace("bank=100\n", "bank=120\n"))
-        << "more than bank changed";
+    EXPECT_TRUE(after == QByteArray(text).replace("bank=100\n", "bank=120\n")) << "more than bank changed";
 }
 
 // A close whose exit save fails: the game still ends, soon, with one line on stderr naming the file

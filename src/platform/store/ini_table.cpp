@@ -339,8 +339,8 @@ Fitted fitted(const QByteArray &raw, const Table &table, const std::vector<KeyVa
         const auto s = table.section(k.section);
         if (const Table::Entry *entry = s ? table.find(k.section, k.key) : nullptr) {
             at[i] = entry->valueFrom;
-            taken[i] = table.value(*entry) == k.value ||
-                       table.encoded(encodeValue(k.value)).size() <= qsizetype(entry->valueTo - entry->valueFrom);
+            const qsizetype room = entry->valueTo - entry->valueFrom;
+            taken[i] = table.value(*entry) == k.value || table.encoded(encodeValue(k.value)).size() <= room;
         } else {
             at[i] = s ? qsizetype(table.sections()[*s].end) : raw.size();
         }

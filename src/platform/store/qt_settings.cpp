@@ -326,10 +326,11 @@ bool IniSettingsStore::tooLarge(const QString &application, File &f, const ini::
     f.pending = std::move(pending);
     // The line names only what is left out, so the close's saves, which store the rest first, say the
     // same line once.
-    return failed(application,
-                  QStringLiteral("it would grow past %1 bytes, the largest file the game reads; not stored: %2")
-                      .arg(kMaxReadSize)
-                      .arg(names));
+    return failed(
+        application,
+        QStringLiteral("it would grow past %1 bytes, the largest file the game reads; not stored: %2")
+            .arg(kMaxReadSize)
+            .arg(names));
 }
 
 } // namespace tarvos::platform
