@@ -85,10 +85,10 @@ TEST(IniTableIndex, TwoSectionsWhoseNamesMeetInOneCellWithOneTagKeepTheirOwnKeys
 TEST(IniTableIndex, TheSameKeyOfTwoSectionsWhoseHashesMeetKeepsEachSectionsValue) {
     const FixedHashSeed seed;
     // A key's hash mixes in its section's place, so the same key of two sections meets another only
-    // where their places make it: whatever the seed, two places whose hashes share their tag
-    // (15 bits of 2^17 cells, room for 65 536 keys) and differ in their home's low bits only. A key
-    // name then puts the second home just before the first, and a filler key in the cell between,
-    // so that the second's probe passes the first's cell.
+    // where their places make it, whatever the seed: in an index with room for 65 536 keys (2^17
+    // cells, 15 bits of tag), two places whose hashes share their tag and differ in the low bits of
+    // their homes only. A key name then puts the second home just before the first, and a filler key
+    // takes the cell of the second, so that the second's probe passes the first's cell.
     constexpr int kKeyPlaces = 65536;
     const auto withKeyRoom = [](const QByteArray &body) {
         return "; " + QByteArray(kKeyPlaces - body.count('='), '=') + "\n" + QByteArray(kKeyPlaces, '\n') +
