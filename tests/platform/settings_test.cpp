@@ -35,6 +35,7 @@ using tarvos::platform::parseInt16;
 using tarvos::platform::parseInt32;
 using tarvos::support::IniSection;
 using tarvos::support::iniText;
+using tarvos::support::iniValue;
 namespace ini = tarvos::platform::ini;
 
 namespace {
@@ -282,8 +283,7 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
 }
 
 // Profiles padded with comment lines to the given size.
-QByteArray paddedProfiles(qint64 size) {
-    QByteArray text = "[player2]\nbank=5000\n";
+QByteArray paddedProfiles(qint64 size, QByteArray text = "[player2]\nbank=5000\n") {
     while (text.size() < size)
         text += ';' + QByteArray(std::min<qint64>(size - text.size() - 2, 200), 'x') + '\n';
     return text.left(size);
@@ -1192,23 +1192,24 @@ TEST_F(IniStore, ALockHeldElsewhereFailsEachSavePointAfterAShortWaitAndTheWholeC
     ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), old));
     tarvos::support::VirtualClock clock(1000);
     const auto waited = [&, start = clock.nowMs()] { return clock.nowMs() - start; };
-    IniSettingsStore store(dir.path(), {20ms, 100ms, &clock});
+    // Bounds that are no whole number of the wait's short sleeps: the last sleep ends at the bound.
+    IniSettingsStore store(dir.path(), {21ms, 101ms, &clock});
     store.setValue("tarvos", "player1", "bank", "20");
     {
         const HeldLock other(dir.filePath("tarvos.ini"));
         ASSERT_TRUE(other.locked);
         CapturedStderr said;
         EXPECT_FALSE(store.flush());
-        EXPECT_EQ(waited(), 20);
+        EXPECT_EQ(waited(), 21);
         EXPECT_FALSE(store.flush());
-        EXPECT_EQ(waited(), 40);
-        // The close's saves wait 100 ms together from its start, then go on.
+        EXPECT_EQ(waited(), 42);
+        // The close's saves wait 101 ms together from its start, then go on.
         EXPECT_FALSE(store.flush(Flush::Close));
-        EXPECT_EQ(waited(), 140);
+        EXPECT_EQ(waited(), 143);
         // ... a save point within the close among them.
         EXPECT_FALSE(store.flush());
         EXPECT_FALSE(store.flush(Flush::Close));
-        EXPECT_EQ(waited(), 140);
+        EXPECT_EQ(waited(), 143);
         const std::string line = "tarvos: cannot save " + dir.filePath("tarvos.ini").toStdString() +
                                  ": the file is locked by another program\n";
         EXPECT_EQ(said.text(), line + line) << "once in the run and once in the close";
@@ -1217,7 +1218,7 @@ TEST_F(IniStore, ALockHeldElsewhereFailsEachSavePointAfterAShortWaitAndTheWholeC
         store.setValueIfMissing("tarvos", "player1", "bank", "20");
     }
     EXPECT_TRUE(store.flush(Flush::Close));
-    EXPECT_EQ(waited(), 140);
+    EXPECT_EQ(waited(), 143);
     EXPECT_EQ(readAll(dir.filePath("tarvos.ini")), old + "\n[player1]\nbank=20\n");
 }
 
@@ -1299,7 +1300,7 @@ const FailedSave kFailedSaves[] = {
      [](const QString &f) {
          return writeFile(f + "/tarvos.ini", paddedProfiles(IniSettingsStore::kMaxReadSize - 4));
      },
-     "it would grow past 1081344 bytes, the largest file the game reads"},
+     "it would grow past 1081344 bytes, the largest file the game reads; not stored: [player1] bank"},
 };
 
 TEST_F(IniStore, EachFailedSaveSaysWhyInOneLineOncePerRunAndOnceMoreInTheClose) {
@@ -1328,6 +1329,78 @@ TEST_F(IniStore, EachFailedSaveSaysWhyInOneLineOncePerRunAndOnceMoreInTheClose) 
     }
 }
 
+// Changes of player 1's keys in a file of exactly the read bound, and which of them it takes.
+struct ChangeAtTheBound {
+    const char *name;
+    std::vector<std::pair<QString, QString>> set; // key, new value, in the order set
+    QStringList stored;                           // the keys whose new value the file holds after
+    const char *notStored;                        // the keys the line names; none when all are stored
+};
+
+const ChangeAtTheBound kChangesAtTheBound[] = {
+    {"a change of the same size", {{"bank", "120"}}, {"bank"}, nullptr},
+    {"a change that grows the file", {{"amountinvested", "110"}}, {}, "[player1] amountinvested"},
+    {"a coin: one change that grows and one of the same size",
+     {{"amountinvested", "110"}, {"bank", "120"}},
+     {"bank"},
+     "[player1] amountinvested"},
+    // A shorter value makes room for the first change that grows, in the order of the file's keys.
+    {"two changes that grow and one that makes room for one of them",
+     {{"bank", "1000"}, {"amountinvested", "110"}, {"wager", "0"}},
+     {"amountinvested", "wager"},
+     "[player1] bank"},
+    // A shorter name makes room for the key of four bytes, not for the one before it.
+    {"keys the file lacks",
+     {{"currentplayer", "Ann"}, {"games", "3"}, {"w", "1"}},
+     {"currentplayer", "w"},
+     "[player1] games"},
+};
+
+TEST_F(IniStore, AFileAtTheReadBoundTakesEveryChangeThatFitsAndSaysWhichItCannotTake) {
+    // A full profile that balances (bank = amountinvested - wager + total), the rest other sections.
+    const QByteArray profile = "[player1]\nhowmanyspins=0\nsoundonoff=0\nmachinepay=5\nwinroll=0\n"
+                               "reelspeed=1\namountinvested=90\nwager=10\ntotal=20\nbank=100\n"
+                               "currentplayer=Annabel\n\n[other]\n";
+    const QByteArray old = paddedProfiles(IniSettingsStore::kMaxReadSize, profile);
+    for (const ChangeAtTheBound &c : kChangesAtTheBound) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("tarvos.ini");
+        ASSERT_TRUE(writeFile(path, old));
+        IniSettingsStore store(folder.path());
+        ASSERT_EQ(store.value("tarvos", "player1", "bank"), "100");
+        for (const auto &[key, value] : c.set)
+            store.setValue("tarvos", "player1", key, value);
+        // The game's close saves twice; the second has only what the first left out to store, and says
+        // nothing more.
+        CapturedStderr said;
+        EXPECT_EQ(store.flush(Flush::Close), c.notStored == nullptr);
+        EXPECT_EQ(store.flush(Flush::Close), c.notStored == nullptr);
+        EXPECT_EQ(said.text(), c.notStored ? "tarvos: cannot save " + path.toStdString() +
+                                                 ": it would grow past 1081344 bytes, the largest file the "
+                                                 "game reads; not stored: " +
+                                                 c.notStored + "\n"
+                                           : std::string());
+        // Every change here keeps the file at the bound, and the rest of it as it was.
+        const QByteArray now = readAll(path);
+        EXPECT_EQ(now.size(), old.size());
+        EXPECT_TRUE(now.endsWith(old.sliced(profile.size())));
+        IniSettingsStore reread(folder.path());
+        for (const auto &[key, value] : c.set)
+            EXPECT_EQ(reread.value("tarvos", "player1", key),
+                      c.stored.contains(key) ? value : iniValue(old, "player1", key))
+                << key.toStdString();
+        if (!c.notStored) continue;
+        // What was left out is tried again at the next save, and stored once the file has room.
+        ASSERT_TRUE(writeFile(path, QByteArray(now).replace(";xxxxxxxxxx", ";")));
+        const CapturedStderr quiet;
+        EXPECT_TRUE(store.flush(Flush::Close));
+        for (const auto &[key, value] : c.set)
+            EXPECT_EQ(IniSettingsStore(folder.path()).value("tarvos", "player1", key), value)
+                << key.toStdString();
+    }
+}
+
 TEST_F(IniStore, ASaveOnAFullDiskSaysWhy) {
     ASSERT_TRUE(writeFile(dir.filePath("tarvos.ini"), "[player2]\nbank=5000\n"));
     IniSettingsStore store(dir.path());
@@ -1342,21 +1415,51 @@ TEST_F(IniStore, ASaveOnAFullDiskSaysWhy) {
                                ": the new file cannot be written (File too large)\n");
 }
 
-// Also as root, who may write it all the same: its mode says it is read-only.
+// Also as root, who may write it all the same: its mode says it is read-only. So is a file that cannot
+// be read as profiles, which is then not set aside either.
 TEST_F(IniStorePermissions, AProfileFileMadeReadOnlyIsNeverReplacedAndTheSaveSaysWhy) {
+    for (const QByteArray &old :
+         {QByteArray("[player1]\nbank=100\n"), QByteArray("bank=100\nno section here\n")}) {
+        SCOPED_TRACE(old.constData());
+        QTemporaryDir folder;
+        const QString path = folder.filePath("tarvos.ini");
+        ASSERT_TRUE(writeFile(path, old));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        IniSettingsStore store(folder.path());
+        store.setValue("tarvos", "player1", "bank", "160");
+        CapturedStderr said;
+        EXPECT_FALSE(store.flush(Flush::Close));
+        EXPECT_EQ(said.text(), "tarvos: cannot save " + path.toStdString() + ": the file is read-only\n");
+        EXPECT_EQ(readAll(path), old);
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0444u);
+        EXPECT_EQ(namesIn(folder.path()), QStringList({"tarvos.ini", "tarvos.ini.lock"}));
+    }
+}
+
+// The owner's bits decide for the owner; root, who may write any file, goes by whether its mode
+// lets anyone write it.
+TEST_F(IniStorePermissions, AFileThatOnlyItsGroupOrOthersMayWriteIsSavedByRootAndNotByItsOwner) {
     const QByteArray old = "[player1]\nbank=100\n";
-    const QString path = dir.filePath("tarvos.ini");
-    ASSERT_TRUE(writeFile(path, old));
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
-    IniSettingsStore store(dir.path());
-    store.setValue("tarvos", "player1", "bank", "160");
-    CapturedStderr said;
-    EXPECT_FALSE(store.flush(Flush::Close));
-    EXPECT_EQ(said.text(), "tarvos: cannot save " + path.toStdString() + ": the file is read-only\n");
-    EXPECT_EQ(readAll(path), old);
-    struct stat info = {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    for (const mode_t mode : {mode_t(0460), mode_t(0406)}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("tarvos.ini");
+        ASSERT_TRUE(writeFile(path, old));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        IniSettingsStore store(folder.path());
+        store.setValue("tarvos", "player1", "bank", "160");
+        CapturedStderr said;
+        EXPECT_EQ(store.flush(Flush::Close), asRoot());
+        EXPECT_EQ(said.text(),
+                  asRoot() ? std::string()
+                           : "tarvos: cannot save " + path.toStdString() + ": the file is read-only\n");
+        EXPECT_EQ(readAll(path), asRoot() ? "[player1]\nbank=160\n" : old);
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+    }
 }
 
 TEST_F(IniStorePermissions, ASaveInAFolderThatMayNotBeWrittenOrSearchedSaysWhy) {

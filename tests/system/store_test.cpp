@@ -499,6 +499,35 @@ TEST_F(StoreUnderX, AProfilesFileJustUnderTheSizeBoundIsStillSavedWhereTheGameAd
     EXPECT_EQ(configNames().filter(".unreadable-"), QStringList());
 }
 
+TEST_F(StoreUnderX, AProfilesFileAtTheReadBoundStoresWhatACoinChangesWithinItAndSaysWhatItCannot) {
+    // Player 1 in full, the rest of the file other sections up to exactly the read bound. A coin
+    // takes amountinvested from 90 to 110, one byte longer, and bank from 100 to 120.
+    QByteArray text = "[player1]\n" + profile("100", "Ann");
+    text.replace("amountinvested=100", "amountinvested=90").replace("total=0", "total=10");
+    for (int n = 0; text.size() < IniSettingsStore::kMaxReadSize; ++n)
+        text += "\n[other" + QByteArray::number(n) + "]\nnote=" + QByteArray(60, 'x') + "\n";
+    text.truncate(IniSettingsStore::kMaxReadSize);
+    writeConfig("tarvos.ini", text);
+    QProcess *game = nullptr;
+    const QString window = start(game);
+    ASSERT_FALSE(window.isEmpty()) << "the game showed no window";
+    EXPECT_TRUE(runTool("xdotool", {"getwindowname", window}).trimmed().endsWith(" Ann"))
+        << "the caption shows no name of player 1";
+    coin(window);
+    ASSERT_TRUE(closeWindow(display, window));
+    EXPECT_TRUE(game->waitForFinished(10000)) << "the close did not end";
+    EXPECT_EQ(game->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game->exitCode(), 1);
+    EXPECT_EQ(errors(game).toStdString(),
+              "tarvos: cannot save " + home.filePath("config/tarvos.ini").toStdString() +
+                  ": it would grow past 1081344 bytes, the largest file the game reads; "
+                  "not stored: [player1] amountinvested\n");
+    EXPECT_EQ(stored("player1", "bank"), "120");
+    EXPECT_EQ(stored("player1", "amountinvested"), "90");
+    const QByteArray after = config("tarvos.ini");
+    EXPECT_TRUE(after == QByteArray(text).replace("bank=100\n", "bank=120\n")) << "more than bank changed";
+}
+
 // A close whose exit save fails: the game still ends, soon, with one line on stderr naming the file
 // and with status 1, and leaves the old file byte for byte.
 struct FailedSave {

@@ -182,7 +182,7 @@ std::size_t Table::keyHash(std::uint32_t section, QByteArrayView key) const {
 Table::Slot Table::sectionSlot(QByteArrayView name) const {
     const std::size_t hash = sectionHash(name), mask = sectionIndex_.size - 1;
     const std::uint32_t tag = sectionIndex_.tagOf(hash);
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = sectionIndex_.home(hash);; at = (at + 1) & mask) {
         const std::uint32_t cell = sectionIndex_.cells[at];
         if (cell == 0) return {at, tag};
         if ((cell & ~sectionIndex_.placeMask) == tag &&
@@ -194,7 +194,7 @@ Table::Slot Table::sectionSlot(QByteArrayView name) const {
 Table::Slot Table::keySlot(std::uint32_t section, QByteArrayView key) const {
     const std::size_t hash = keyHash(section, key), mask = keyIndex_.size - 1;
     const std::uint32_t tag = keyIndex_.tagOf(hash);
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = keyIndex_.home(hash);; at = (at + 1) & mask) {
         const std::uint32_t cell = keyIndex_.cells[at];
         if (cell == 0) return {at, tag};
         if ((cell & ~keyIndex_.placeMask) != tag) continue;
@@ -238,7 +238,11 @@ QByteArray sectionLine(const QString &name, const QByteArray &lineBreak) {
 
 } // namespace
 
-QByteArray edited(const QByteArray &raw, const Table &table, const std::vector<KeyValue> &keys) {
+namespace {
+
+// The edit of edited(), into a sink of bytes: the text itself, or only its size.
+template <class Out>
+void editInto(Out &out, const QByteArray &raw, const Table &table, const std::vector<KeyValue> &keys) {
     struct Edit {
         qsizetype from, to;
         bool insert; // after a replacement that ends at the same place
@@ -273,16 +277,14 @@ QByteArray edited(const QByteArray &raw, const Table &table, const std::vector<K
     std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) {
         return a.from != b.from ? a.from < b.from : !a.insert && b.insert;
     });
-    QByteArray out;
-    out.reserve(raw.size() + 256);
     qsizetype at = 0;
     for (const Edit &edit : edits) {
-        out += QByteArrayView(raw).sliced(at, edit.from - at);
-        out += edit.text;
+        out.append(QByteArrayView(raw).sliced(at, edit.from - at));
+        out.append(edit.text);
         at = edit.to;
     }
     const qsizetype textEnd = std::min(table.textEnd, raw.size());
-    out += QByteArrayView(raw).sliced(at, textEnd - at);
+    out.append(QByteArrayView(raw).sliced(at, textEnd - at));
     bool empty = textEnd == table.form.bom, ended = table.endsWithBreak, blank = table.lastLineBlank;
     // Keys added to the file's last section end it with their own line break.
     if (!edits.empty() && edits.back().insert && edits.back().to == textEnd) {
@@ -294,12 +296,78 @@ QByteArray edited(const QByteArray &raw, const Table &table, const std::vector<K
         if (!empty && !ended) text += lineBreak;
         if (!empty && !blank) text += lineBreak;
         text += sectionLine(name, lineBreak) + lines;
-        out += table.encoded(text);
+        out.append(table.encoded(text));
         empty = blank = false;
         ended = true;
     }
-    out += QByteArrayView(raw).sliced(textEnd);
-    return out;
+    out.append(QByteArrayView(raw).sliced(textEnd));
+}
+
+struct Bytes {
+    QByteArray bytes;
+    void append(QByteArrayView more) { bytes.append(more); }
+};
+
+// Counts what edited() would write, so a text too large is never made.
+struct Size {
+    qsizetype size = 0;
+    void append(QByteArrayView more) { size += more.size(); }
+};
+
+} // namespace
+
+QByteArray edited(const QByteArray &raw, const Table &table, const std::vector<KeyValue> &keys) {
+    Bytes out;
+    out.bytes.reserve(raw.size() + 256);
+    editInto(out, raw, table, keys);
+    return out.bytes;
+}
+
+qsizetype editedSize(const QByteArray &raw, const Table &table, const std::vector<KeyValue> &keys) {
+    Size out;
+    editInto(out, raw, table, keys);
+    return out.size;
+}
+
+Fitted fitted(const QByteArray &raw, const Table &table, const std::vector<KeyValue> &keys, qsizetype limit) {
+    // Where each key's edit goes in the file; a key whose value takes no more bytes than before is
+    // taken at once.
+    std::vector<qsizetype> at(keys.size());
+    std::vector<bool> taken(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const KeyValue &k = keys[i];
+        const auto s = table.section(k.section);
+        if (const Table::Entry *entry = s ? table.find(k.section, k.key) : nullptr) {
+            at[i] = entry->valueFrom;
+            const qsizetype room = entry->valueTo - entry->valueFrom;
+            taken[i] = table.value(*entry) == k.value || table.encoded(encodeValue(k.value)).size() <= room;
+        } else {
+            at[i] = s ? qsizetype(table.sections()[*s].end) : raw.size();
+        }
+    }
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return at[a] < at[b]; });
+    const auto chosen = [&] {
+        std::vector<KeyValue> some;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (taken[i]) some.push_back(keys[i]);
+        return some;
+    };
+    // Each key is tried with those taken before it: new lines are not the sum of their parts (a
+    // section's first key brings its section line, a last line without a break gets one).
+    Fitted result;
+    for (const std::size_t i : order) {
+        if (taken[i]) continue;
+        taken[i] = true;
+        if (editedSize(raw, table, chosen()) > limit) {
+            taken[i] = false;
+            result.left.push_back(keys[i]);
+        }
+    }
+    result.kept = chosen();
+    return result;
 }
 
 } // namespace tarvos::platform::ini

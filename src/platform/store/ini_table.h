@@ -67,6 +67,9 @@ public:
     QByteArray encoded(const QByteArray &utf8) const { return encodedIn(form, utf8); }
 
 private:
+    // The tests' view of where names start their probes, so that they can make names meet there (a
+    // lookup has to tell them apart by more than their hashes).
+    friend struct TableProbe;
     // Where a name stands in an index, or would go, and the bits of its hash that its cell holds.
     struct Slot {
         std::size_t at = 0;
@@ -84,6 +87,8 @@ private:
         std::size_t size = 0; // a power of two, or 0
         std::uint32_t placeMask = ~std::uint32_t(0);
         bool empty() const { return size == 0; }
+        // The cell where a name's probe starts.
+        std::size_t home(std::size_t hash) const { return hash & (size - 1); }
         std::uint32_t tagOf(std::size_t hash) const { return std::uint32_t(hash >> 32) & ~placeMask; }
         // The place + 1 in a slot; 0 when it is empty.
         std::uint32_t place(Slot slot) const { return cells[slot.at] & placeMask; }
@@ -131,5 +136,17 @@ struct KeyValue {
 // blank or a comment (so the blank lines and comments before the next section stay before it), a new
 // section at the end of the file after a blank line. Every other byte stays as it was.
 QByteArray edited(const QByteArray &raw, const Table &table, const std::vector<KeyValue> &keys);
+// The size of that text, without making it.
+qsizetype editedSize(const QByteArray &raw, const Table &table, const std::vector<KeyValue> &keys);
+
+// The keys whose edits keep the file within limit bytes, and those left out. Every key whose value
+// takes no more bytes than before is kept, so no change that the file has room for is lost to one
+// that grows it; then each other key in the order of the file's keys (a key the file lacks where its
+// line would go: at the end of its section, or in a new section at the end of the file) is kept
+// while the file stays within the limit. kept is in the order given, left in the file's order.
+struct Fitted {
+    std::vector<KeyValue> kept, left;
+};
+Fitted fitted(const QByteArray &raw, const Table &table, const std::vector<KeyValue> &keys, qsizetype limit);
 
 } // namespace tarvos::platform::ini

@@ -259,13 +259,15 @@ bool IniSettingsStore::save(const QString &application, File &f, std::chrono::mi
         f.written.clear();
         f.parsed = true;
     }
-    const QByteArray text = ini::edited(f.raw, f.table, keys);
-    // A file too large to be read back would hide every profile at the next start.
-    if (text.size() > kMaxReadSize)
-        return failed(
-            application,
-            QStringLiteral("it would grow past %1 bytes, the largest file the game reads").arg(kMaxReadSize));
-    if (f.known == Known::Profiles && text == f.raw) return true;
+    // A file too large to be read back would hide every profile at the next start: a change that would
+    // take it past the bound is left out, and every other one is stored.
+    ini::Fitted fit{keys, {}};
+    if (ini::editedSize(f.raw, f.table, keys) > kMaxReadSize) {
+        fit = ini::fitted(f.raw, f.table, keys, kMaxReadSize);
+        if (fit.kept.empty()) return tooLarge(application, f, fit);
+    }
+    const QByteArray text = ini::edited(f.raw, f.table, fit.kept);
+    if (f.known == Known::Profiles && text == f.raw) return fit.left.empty() || tooLarge(application, f, fit);
     // A file the user has made read-only is left as it is. Its mode tells it also where the process
     // may write it all the same (as root, who passes every access check).
     if (f.known != Known::Missing) {
@@ -298,9 +300,37 @@ bool IniSettingsStore::save(const QString &application, File &f, std::chrono::mi
     f.raw = text;
     f.stamp = ini::stampOf(finalName);
     f.parsed = false;
-    for (const KeyValue &k : keys)
+    for (const KeyValue &k : fit.kept)
         f.written[{k.section, k.key}] = k.value;
-    return true;
+    return fit.left.empty() || tooLarge(application, f, fit);
+}
+
+bool IniSettingsStore::tooLarge(const QString &application, File &f, const ini::Fitted &fit) {
+    // The keys left out stay unsaved, to be tried again at the next save; those stored are done.
+    std::set<std::pair<QString, QString>> left;
+    QString names;
+    for (std::size_t i = 0; i < fit.left.size(); ++i) {
+        const KeyValue &k = fit.left[i];
+        left.insert({k.section, k.key});
+        names += i > 0 && k.section == fit.left[i - 1].section ? QStringLiteral(", %1").arg(k.key)
+                 : i > 0 ? QStringLiteral("; [%1] %2").arg(k.section, k.key)
+                         : QStringLiteral("[%1] %2").arg(k.section, k.key);
+    }
+    std::vector<Pending> pending;
+    f.set.clear();
+    for (Pending &p : f.pending)
+        if (left.count({p.section, p.key})) {
+            f.set[{p.section, p.key}] = pending.size();
+            pending.push_back(std::move(p));
+        }
+    f.pending = std::move(pending);
+    // The line names only what is left out, so the close's saves, which store the rest first, say the
+    // same line once.
+    return failed(
+        application,
+        QStringLiteral("it would grow past %1 bytes, the largest file the game reads; not stored: %2")
+            .arg(kMaxReadSize)
+            .arg(names));
 }
 
 } // namespace tarvos::platform

@@ -22,14 +22,19 @@
 
 namespace tarvos::platform {
 
+namespace ini {
+struct Fitted;
+}
+
 class IniSettingsStore final : public SettingsStore {
 public:
     // The size bounds of a file. Whatever a file of up to kMaxFileSize bytes lacks of the game's own
     // keys (six profiles and the notice, every value at its longest, in UTF-16) fits in
     // kRoomForGameKeys, so such a file always takes every key the game saves. Files are read and
     // written up to kMaxReadSize, so a file the game has saved is read again; a larger file reads as
-    // nothing stored and is set aside before a save. (kMaxProfilesSize: the size the measuring tools
-    // write.)
+    // nothing stored and is set aside before a save. A save that would take a file past
+    // kMaxReadSize stores the changes that fit and leaves out the others. (kMaxProfilesSize: the
+    // size the measuring tools write.)
     static constexpr qint64 kMaxProfilesSize = 1024 * 1024;
     static constexpr qint64 kRoomForGameKeys = 16 * 1024;
     static constexpr qint64 kMaxFileSize = kMaxProfilesSize + kRoomForGameKeys;
@@ -65,7 +70,8 @@ public:
     // lacks. Where the file is no longer the one last read or written (by its device, inode, size and
     // times), it is read again under the lock first, so what it lost is written back. A file that
     // cannot be written whole is left on disk exactly as it was; the keys stay in memory and are
-    // tried again at the next save, and the reason goes to stderr in one line, once per run and once
+    // tried again at the next save (so do the keys a file at the read bound has no room for, while
+    // the others are stored), and the reason goes to stderr in one line, once per run and once
     // more in the close:  tarvos: cannot save PATH: REASON
     // (PATH is the file as filePath() names it, REASON a plain sentence such as "the file is locked by
     // another program"). A save that has nothing to write to a file that is as it was touches no file.
@@ -92,6 +98,9 @@ private:
     // Says once per run, and once more in the close, each reason why a file could not be saved;
     // returns false.
     bool failed(const QString &application, const QString &reason);
+    // A save that left out the keys that would take the file past the read bound: keeps those keys
+    // unsaved, drops the others, and says which were left out; returns false.
+    bool tooLarge(const QString &application, File &f, const ini::Fitted &fit);
     void scheduleWrite();
 
     QString folder_;
