@@ -22,6 +22,8 @@ struct Case {
     int signal; // 0: the tool is left to give up
 };
 
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
 class SpinWatchLeavesNothing : public testing::TestWithParam<Case> {};
 
 TEST_P(SpinWatchLeavesNothing, TheGameHasEndedAndItsFolderIsGone) {
