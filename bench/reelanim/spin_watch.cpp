@@ -87,11 +87,12 @@ void endGame() {
     }
 }
 
+// Removes the folder; a signal in the middle has the handler remove the rest.
 void removeFolder() {
     if (!leftovers.haveFolder) return;
-    leftovers.haveFolder = 0;
     std::error_code ignored;
     std::filesystem::remove_all(leftovers.folder, ignored);
+    leftovers.haveFolder = 0;
 }
 
 void endOnSignal(int signal) {
