@@ -2,6 +2,7 @@
 # Starts the game on a private Xvfb (96 dpi), waits for its window, saves a PNG of it and closes
 # the game. Usage: scripts/screenshot.sh [out.png]   (default build/screenshot.png)
 set -euo pipefail
+[ "${1:-}" = --help ] && { echo "usage: scripts/screenshot.sh [out.png]   (build/screenshot.png)"; exit 0; }
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 OUT="${1:-$ROOT/build/screenshot.png}"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test (only those missing), then
 # configures and builds the Release build in build/. Non-interactive; uses sudo when not root.
+# Usage: scripts/setup.sh [TARGET...]   builds only those targets (and what they need), else everything.
 set -euo pipefail
+[ "${1:-}" = --help ] && { echo "usage: scripts/setup.sh [TARGET...]   (every target)"; exit 0; }
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${TARVOS_BUILD_DIR:-$ROOT/build}"
@@ -42,4 +44,4 @@ if [ -f "$BUILD_DIR/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ni
     rm -rf "$BUILD_DIR/CMakeCache.txt" "$BUILD_DIR/CMakeFiles"
 fi
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$BUILD_DIR" --parallel
+cmake --build "$BUILD_DIR" --parallel ${1:+--target "$@"}

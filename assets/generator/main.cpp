@@ -1,6 +1,7 @@
 // tarvos-assetgen OUTDIR: draws every built-in picture and synthesises every sound of the game into OUTDIR.
 
 #include <cstdio>
+#include <cstring>
 
 #include <QGuiApplication>
 
@@ -8,8 +9,13 @@
 #include "paint.h"
 
 int main(int argc, char **argv) {
+    constexpr char usage[] = "usage: tarvos-assetgen OUTDIR\n";
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: tarvos-assetgen OUTDIR\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     // Drawing needs no display.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include "assets/catalog.h"
 #include "assets/pixels.h"
@@ -32,7 +33,10 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error) {
     // the resource compiler does not run again for nothing.
     if (f.open(QIODevice::ReadOnly) && f.readAll() == bytes) return true;
     f.close();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+    // The new bytes go to a temporary file in the same folder, renamed over the old one once whole: the
+    // resource compiler, or another run of the generator, never reads a file cut short.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         if (error) *error = QStringLiteral("cannot write %1").arg(path);
         return false;
     }

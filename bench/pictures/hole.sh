@@ -8,6 +8,7 @@
 #
 # Usage: bench/pictures/hole.sh [RUNS] [GAME]   under X, e.g. inside `bash .ci/run bench/pictures/hole.sh`
 set -euo pipefail
+[ "${1:-}" = --help ] && { echo "usage: bench/pictures/hole.sh [RUNS] [GAME]   (3 runs, build/bin/tarvos; under X)"; exit 0; }
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="${TARVOS_BUILD_DIR:-$ROOT/build}"
 . "$ROOT/bench/pictures/folder.sh"

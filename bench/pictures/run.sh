@@ -10,7 +10,7 @@
 # Usage: bench/pictures/run.sh [RUNS] [GAME...]   under X at 96 dpi,
 #        e.g. inside `bash .ci/run bench/pictures/run.sh`
 set -euo pipefail
-[ "${1:-}" = --help ] && { echo "usage: bench/pictures/run.sh [RUNS]   (10 runs; under X at 96 dpi)"; exit 0; }
+[ "${1:-}" = --help ] && { echo "usage: bench/pictures/run.sh [RUNS] [GAME...]   (10 runs; GAME: each game program to compare, in turn, build/bin/tarvos; under X at 96 dpi)"; exit 0; }
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="${TARVOS_BUILD_DIR:-$ROOT/build}"
 . "$ROOT/bench/pictures/folder.sh"

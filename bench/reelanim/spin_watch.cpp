@@ -60,6 +60,59 @@ constexpr char kUsage[] =
     std::exit(2);
 }
 
+// The game this tool started and the settings folder it made for it, ended and removed on every way out:
+// the end, giving up or an error (std::exit, through atexit), and a signal that ends the tool (SIGINT,
+// SIGTERM, SIGHUP), whose handler does the same with calls that are safe there and then ends the tool
+// by that signal.
+struct Leftovers {
+    volatile sig_atomic_t game = 0;
+    volatile sig_atomic_t haveFolder = 0;
+    char folder[sizeof "/tmp/tarvos-spin-watch.XXXXXX"] = "";
+};
+Leftovers leftovers;
+
+// Makes the folder for the next game; false when it cannot be made.
+bool makeFolder() {
+    std::strcpy(leftovers.folder, "/tmp/tarvos-spin-watch.XXXXXX");
+    if (!mkdtemp(leftovers.folder)) return false;
+    leftovers.haveFolder = 1;
+    return true;
+}
+
+// Ends the game (as endProcess does: asked, then killed after 5 s) and reaps it.
+void endGame() {
+    if (const pid_t game = leftovers.game; game > 0) {
+        tarvos::bench::endProcess(game);
+        leftovers.game = 0;
+    }
+}
+
+// Removes the folder; a signal in the middle has the handler remove the rest.
+void removeFolder() {
+    if (!leftovers.haveFolder) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(leftovers.folder, ignored);
+    leftovers.haveFolder = 0;
+}
+
+void endOnSignal(int signal) {
+    endGame();
+    if (leftovers.haveFolder) {
+        // No allocation here: the folder goes with rm, started by the calls a handler may make.
+        leftovers.haveFolder = 0;
+        char rm[] = "rm", force[] = "-rf", end[] = "--";
+        char *const argv[] = {rm, force, end, leftovers.folder, nullptr};
+        const pid_t child = _Fork();
+        if (child == 0) {
+            execve("/bin/rm", argv, environ);
+            _exit(127);
+        }
+        if (child > 0) waitpid(child, nullptr, 0);
+    }
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
 struct Animation {
     int frames = 0;
     double spanMs = 0;
@@ -73,6 +126,7 @@ public:
     // Starts the game and returns its top-level window once mapped, or 0.
     Window start(const std::string &game, const std::string &home) {
         pid_ = tarvos::bench::startGame(game, home, "1", false);
+        leftovers.game = pid_;
         window_ = tarvos::bench::awaitMappedWindow(display_, 30000);
         if (window_) {
             damage_ = XDamageCreate(display_, window_, XDamageReportRawRectangles);
@@ -85,7 +139,7 @@ public:
         if (damage_) XDamageDestroy(display_, damage_);
         damage_ = 0;
         XSync(display_, False);
-        tarvos::bench::endProcess(pid_);
+        endGame();
     }
 
     // Lets the display settle for ms, dropping what it reports.
@@ -176,6 +230,12 @@ int main(int argc, char **argv) {
     }
     if (game.empty() || games < 1) usage("no game given");
     std::signal(SIGPIPE, SIG_IGN);
+    std::atexit([] {
+        endGame();
+        removeFolder();
+    });
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, endOnSignal);
 
     Watcher watcher;
     std::printf("reel-stop animation seen from outside, %d games per speed, game %s\n", games, game.c_str());
@@ -186,8 +246,8 @@ int main(int argc, char **argv) {
         for (const Row &r : kRows)
             if (r.speed == speed) row = &r;
         if (!row) usage("--speeds takes 1, 2, 4, 8 and 10");
-        char folder[] = "/tmp/tarvos-spin-watch.XXXXXX";
-        if (!mkdtemp(folder)) usage("no temporary folder");
+        if (!makeFolder()) usage("no temporary folder");
+        const char *folder = leftovers.folder;
         tarvos::bench::writeBenchProfile(folder, speed, false);
         if (!watcher.start(game, folder)) usage("the game showed no window");
         watcher.idle(1500); // the first paint and the start-up
@@ -207,7 +267,7 @@ int main(int argc, char **argv) {
         }
         if (spans.empty()) usage("no whole animation was seen");
         watcher.stop();
-        std::filesystem::remove_all(folder);
+        removeFolder();
         std::sort(seen.begin(), seen.end());
         const tarvos::bench::Spread s = tarvos::bench::spread(spans);
         std::printf("%-6d %7d %12d %14.0f %10.1f %8.1f %8.1f %8.2f\n", speed, row->frames,

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <sys/stat.h>
 
 #include "assets/assets.h"
 #include "assets/catalog.h"
@@ -17,7 +18,7 @@ namespace {
 
 std::map<QString, QByteArray> filesIn(const QString &root) {
     std::map<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
@@ -51,6 +52,38 @@ TEST(AssetGenerator, TwoRunsWriteIdenticalBytesAndTheResourcesHoldThem) {
         ASSERT_TRUE(built.open(QIODevice::ReadOnly));
         EXPECT_TRUE(built.readAll() == bytes);
     }
+}
+
+// A run over a folder of an earlier one, as every build after the first: a file whose bytes changed is
+// replaced whole (a reader that opened the old file, as the resource compiler may have, still reads the
+// old bytes, never a file cut short or half rewritten), one that did not change is left as it is, and no
+// temporary file stays behind.
+TEST(AssetGenerator, ARunOverAnEarlierOneReplacesChangedFilesWholeAndLeavesNoOtherFile) {
+    QTemporaryDir out;
+    ASSERT_TRUE(runGenerator(out.path()));
+    const auto written = filesIn(out.path());
+    const QString changed = out.filePath(QStringLiteral("wave/RESOURCE_ID_113"));
+    const QString same = out.filePath(QStringLiteral("pictures/background.png"));
+    const QByteArray stale(4096, 'x');
+    {
+        QFile f(changed);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(stale) == stale.size());
+    }
+    QFile reader(changed);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    struct stat before{};
+    ASSERT_EQ(::stat(QFile::encodeName(same).constData(), &before), 0);
+
+    ASSERT_TRUE(runGenerator(out.path()));
+    EXPECT_TRUE(reader.readAll() == stale);
+    struct stat after{};
+    ASSERT_EQ(::stat(QFile::encodeName(same).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    const auto rewritten = filesIn(out.path());
+    EXPECT_EQ(rewritten.size(), written.size()); // nothing but the files themselves
+    EXPECT_TRUE(rewritten == written);
 }
 
 TEST(AssetGenerator, PngFilesCarryNoTextOrTimeChunks) {
