@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include <QApplication>
 #include <QIcon>
@@ -22,6 +23,13 @@
 #include "platform/x11/xrandr_display.h"
 #include "window/tarvos.h"
 
+namespace {
+
+// Why the game cannot start, in one line on stderr.
+void sayWhy(const std::string &problem) { std::fprintf(stderr, "tarvos: %s\n", problem.c_str()); }
+
+} // namespace
+
 int main(int argc, char **argv) {
     // A write past the file-size limit (ulimit -f) then fails with EFBIG, which the settings store
     // handles as a full disk, instead of killing the game in the middle of its exit save.
@@ -29,11 +37,17 @@ int main(int argc, char **argv) {
     // Without a display the toolkit would abort with a dump; the player gets one line and a failure.
     tarvos::platform::DisplayProbe probe(argc, argv);
     if (!probe.problem().empty()) {
-        std::fprintf(stderr, "tarvos: %s\n", probe.problem().c_str());
+        sayWhy(probe.problem());
         return 1;
     }
     tarvos::platform::prepareDisplayConnection();
+    // So would a platform that fails inside its plugin, or later one that started without a screen.
+    tarvos::platform::PlatformStart platformStart(probe.platform(), sayWhy);
     QApplication app(argc, argv);
+    if (const std::string problem = platformStart.finish(); !problem.empty()) {
+        sayWhy(problem);
+        return 1;
+    }
     probe.close();
     tarvos::platform::tuneDisplayConnection();
     tarvos::assets::init();

@@ -1,9 +1,12 @@
 // The display connection: the platforms the toolkit tries, read from its command line and environment
 // (every case was checked against the toolkit itself, a bare application printing the platform it
-// started, or aborting), and the X transport chosen for it.
+// started, or aborting), the watch over the toolkit's start of one, and the X transport chosen for it.
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@
 using tarvos::platform::DisplayProbe;
 using tarvos::platform::PlatformAttempt;
 using tarvos::platform::PlatformEnvironment;
+using tarvos::platform::PlatformStart;
 using tarvos::platform::toolkitPlatforms;
 
 namespace {
@@ -242,6 +246,57 @@ TEST(DisplayProbe, PassesOverAPlatformNotInstalledAndAWaylandDisplayThatTakesNoC
         EXPECT_EQ(probe.problem(), c.problem);
     }
     ::close(compositor);
+}
+
+void refuse(const std::string &line) { std::fprintf(stderr, "refused: %s\n", line.c_str()); }
+
+// Each case runs in a process of its own, started afresh: the toolkit reads once per process whether
+// its warnings are fatal.
+class PlatformStartDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(PlatformStartDeathTest, AFatalMessageWhileTheToolkitStartsItsPlatformEndsWithOneLineAndStatusOne) {
+    EXPECT_EXIT(
+        {
+            PlatformStart start("eglfs", refuse);
+            qWarning("Opened display 0x1234\n");
+            qFatal("Could not find\nDRM device!\n");
+        },
+        testing::ExitedWithCode(1), "^refused: the platform \"eglfs\" cannot start: Could not find DRM device!\n$");
+}
+
+// A real fault still aborts, with what the toolkit said before it.
+TEST_F(PlatformStartDeathTest, AFatalMessageOnceTheApplicationIsMadeAbortsAsTheToolkitDoes) {
+    EXPECT_EXIT(
+        {
+            PlatformStart start("offscreen", refuse);
+            qWarning("said while starting");
+            EXPECT_EQ(start.finish(), "");
+            qFatal("a fault of the game");
+        },
+        testing::KilledBySignal(SIGABRT), "^said while starting\na fault of the game\n$");
+}
+
+TEST_F(PlatformStartDeathTest, AFatalMessageFromAnotherThreadAbortsAsTheToolkitDoes) {
+    EXPECT_EXIT(
+        {
+            PlatformStart start("offscreen", refuse);
+            qWarning("said while starting");
+            std::thread([] { qFatal("a fault of another thread"); }).join();
+        },
+        testing::KilledBySignal(SIGABRT), "^said while starting\na fault of another thread\n$");
+}
+
+TEST_F(PlatformStartDeathTest, WarningsMadeFatalAbortAsTheToolkitDoes) {
+    EXPECT_EXIT(
+        {
+            qputenv("QT_FATAL_WARNINGS", "1");
+            PlatformStart start("offscreen", refuse);
+            qWarning("a warning made fatal");
+        },
+        testing::KilledBySignal(SIGABRT), "^a warning made fatal\n$");
 }
 
 // The X transport is chosen through the environment before the application exists, and taken back out

@@ -4,6 +4,7 @@
 // once, saying so, while it starts wherever the toolkit can.
 #include <csignal>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -174,19 +175,22 @@ struct Start {
     QString errors;      // what it wrote on standard error
 };
 
-// Whether the process handles SIGTERM itself, as the game does once its window has been loaded.
+// Whether the process handles SIGTERM and SIGHUP itself, as the game does once its window has been
+// loaded. (The toolkit's framebuffer platform takes SIGTERM, not SIGHUP, while it starts.)
 bool catchesTermination(qint64 pid) {
     QFile status(QString("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return false;
     const auto caught =
         QRegularExpression(R"(SigCgt:\s*([0-9a-f]+))").match(QString::fromLatin1(status.readAll()));
-    return caught.hasMatch() && (caught.captured(1).toULongLong(nullptr, 16) >> (SIGTERM - 1) & 1);
+    const auto handled = caught.hasMatch() ? caught.captured(1).toULongLong(nullptr, 16) : 0;
+    return (handled >> (SIGTERM - 1) & 1) && (handled >> (SIGHUP - 1) & 1);
 }
 
 // Starts the game as a player would from a shell with only the display settings given (DISPLAY,
-// QT_QPA_PLATFORM; empty: unset), a home of its own holding a profile and no sound server. A game
-// that gets past its start is asked to end through its shutdown.
-Start startFromAShell(const QString &display, const QString &platform, const QStringList &arguments) {
+// QT_QPA_PLATFORM; empty: unset) and those of `extra`, a home of its own holding a profile and no
+// sound server. A game that gets past its start is asked to end through its shutdown.
+Start startFromAShell(const QString &display, const QString &platform, const QStringList &arguments,
+                      const QProcessEnvironment &extra = {}) {
     QTemporaryDir home;
     QDir().mkpath(home.filePath("config"));
     QFile ini(home.filePath("config/tarvos.ini"));
@@ -202,6 +206,7 @@ Start startFromAShell(const QString &display, const QString &platform, const QSt
     e.insert("XDG_CONFIG_HOME", home.filePath("config"));
     e.insert("XDG_RUNTIME_DIR", home.path());
     e.insert("PULSE_SERVER", home.filePath("no-sound-server"));
+    e.insert(extra);
     QProcess game;
     game.setProcessEnvironment(e);
     game.start(TARVOS_GAME_EXECUTABLE, arguments);
@@ -241,11 +246,20 @@ struct RefusedStart {
     QString platform;
     QStringList arguments;
     QString line;
+    QProcessEnvironment extra = {};
 };
 
 void expectRefused(const RefusedStart &c) {
     SCOPED_TRACE(c.what);
-    expectRefused(startFromAShell(c.display, c.platform, c.arguments), c.line);
+    expectRefused(startFromAShell(c.display, c.platform, c.arguments, c.extra), c.line);
+}
+
+// Environment variables, given as name, value, ...
+QProcessEnvironment environment(std::initializer_list<QString> namesAndValues) {
+    QProcessEnvironment e;
+    for (auto i = namesAndValues.begin(); i != namesAndValues.end(); i += 2)
+        e.insert(*i, *(i + 1));
+    return e;
 }
 
 // A start where the toolkit shows the game: it runs and ends cleanly on SIGTERM.
@@ -287,6 +301,14 @@ TEST(GameOnAPlatformThatCannotStart, SaysSoInOneLineOnStandardErrorAndEndsWithSt
     // A Wayland platform installed (one that provides none, as the toolkit finds out), with no
     // compositor to take its connection.
     const QStringList wayland = {"-platformpluginpath", TARVOS_FAKE_PLATFORMS};
+    QTemporaryDir devices;
+    ASSERT_TRUE(devices.isValid());
+    const QString noDevice = devices.filePath("no-device");
+    // The display devices the KMS plugin of eglfs uses: one that is not there.
+    QFile kmsConfig(devices.filePath("kms.json"));
+    ASSERT_TRUE(kmsConfig.open(QIODevice::WriteOnly));
+    kmsConfig.write(("{\"device\": \"" + noDevice + "\"}").toUtf8());
+    kmsConfig.close();
     const RefusedStart cases[] = {
         {"a platform not installed", nowhere, "nosuch", {}, notInstalled},
         {"the same on the command line", {}, {}, {"-platform", "nosuch"}, notInstalled},
@@ -301,6 +323,35 @@ TEST(GameOnAPlatformThatCannotStart, SaysSoInOneLineOnStandardErrorAndEndsWithSt
          "cannot open the Wayland display \"wayland-0\""},
         {"and no X display after it", nowhere, "wayland;xcb", wayland,
          "cannot open the Wayland display \"wayland-0\""},
+        // Platforms that find no device inside their plugin, each pointed at one that is not there
+        // so that a machine that has one refuses them all the same. The framebuffer's plugin starts
+        // without a screen; the other two end the toolkit with a fatal message while it starts them.
+        {"a framebuffer that is not there",
+         nowhere,
+         "linuxfb:fb=" + noDevice,
+         {},
+         "the platform \"linuxfb\" cannot start: Failed to open framebuffer " + noDevice +
+             " (No such file or directory); linuxfb: Failed to initialize screen; no screens available, "
+             "assuming 24-bit color"},
+        {"a display device that is not there",
+         nowhere,
+         {},
+         {"-platform", "eglfs"},
+         "the platform \"eglfs\" cannot start: Could not open DRM device",
+         environment({"QT_QPA_EGLFS_INTEGRATION", "eglfs_kms", "QT_QPA_EGLFS_KMS_CONFIG", kmsConfig.fileName()})},
+        // Its plugin fails before the toolkit has taken its name.
+        {"an EGL display that cannot be opened",
+         nowhere,
+         "minimalegl",
+         {},
+         "the platform \"minimalegl\" cannot start: EGL error",
+         environment({"EGL_PLATFORM", "x11"})},
+        {"the same after a platform that is not installed",
+         nowhere,
+         "nosuch;minimalegl",
+         {},
+         "the platform \"minimalegl\" cannot start: EGL error",
+         environment({"EGL_PLATFORM", "x11"})},
     };
     for (const RefusedStart &c : cases)
         expectRefused(c);
@@ -333,6 +384,19 @@ TEST(GameOnAPlatformOtherThanX, RunsWithoutAnXDisplay) {
         SCOPED_TRACE(c.what);
         expectRuns(startFromAShell(c.display, c.platform, c.arguments));
     }
+}
+
+TEST(GameOnAPlatformOtherThanX, PassesOnWhatTheToolkitSaysWhileItStartsThePlatform) {
+    // A runtime folder others may read: the toolkit warns of it while the application is made.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                          QFile::ReadGroup | QFile::ExeGroup |
+                                                          QFile::ReadOther | QFile::ExeOther));
+    const Start start = startFromAShell({}, "offscreen", {}, environment({"XDG_RUNTIME_DIR", runtime.path()}));
+    expectRuns(start);
+    EXPECT_TRUE(start.errors.contains("QStandardPaths: wrong permissions on runtime directory " + runtime.path()))
+        << start.errors.toStdString();
 }
 
 // An X server of two screens, 0 and 1, started by the test.

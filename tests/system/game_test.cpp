@@ -476,7 +476,9 @@ TEST_F(GameWithSoundOn, TheWindowGoesAtOnceAndTheExitSoundIsHeardWholeBeforeTheP
             hiddenWhileRunning |= running();
     EXPECT_TRUE(endsCleanly(5000)) << "the game did not end on its close box";
     EXPECT_TRUE(hiddenWhileRunning) << "the window stayed until the process ended";
-    QThread::msleep(300); // what the sink played last reaches the recording
+    // What the sink played last reaches the recording a moment later, the longer the more loaded the
+    // machine is.
+    waitUntil([&] { return wholeIn(126, recorded()).size() >= 2; }, 10000);
     const auto whole = wholeIn(126, recorded());
     EXPECT_EQ(whole.size(), 2u) << "the start and exit sounds were heard whole " << millisecondsOf(whole)
                                 << "; the exit sound began " << millisecondsOf(startsOf(126, recorded()));

@@ -321,10 +321,12 @@ QString waitForWindowNamed(qint64 pid, const QString &pattern, bool present, int
 }
 
 QString startOwnXvfb(QProcess &server, const QStringList &screens, std::string &why, int timeoutMs) {
-    // The server picks a free display and writes its number once it takes connections; under load its
-    // start (the keyboard map compiled by a program of its own among it) can take many seconds.
-    server.start("Xvfb",
-                 QStringList{"-displayfd", "1"} + screens + QStringList{"-nolisten", "tcp", "-noreset"});
+    // The server picks a free display and writes its number once it takes connections. Without GLX,
+    // which the game does not use: its software renderer's start (a compiler library of 150 MB, a
+    // thread for every core, each handing over to the next) was most of the server's start, and on a
+    // loaded machine every handover waits for a core, so it stretched to seconds and more.
+    server.start("Xvfb", QStringList{"-displayfd", "1"} + screens +
+                             QStringList{"-extension", "GLX", "-nolisten", "tcp", "-noreset"});
     if (!server.waitForStarted(10000)) {
         why = "Xvfb could not be run";
         return {};

@@ -1,7 +1,11 @@
 #include "platform/x11/display_connection.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -16,6 +20,7 @@
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QPluginLoader>
+#include <QScreen>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -155,7 +160,102 @@ bool reachWaylandDisplay(std::string &problem) {
     return reached;
 }
 
+// A message of the toolkit's, kept with its context to be passed on later.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+
+// What the watch of the platform's start holds. Static, since a message from another thread may still
+// be on its way through the handler when the watch ends.
+struct StartWatch {
+    std::mutex mutex;
+    bool active = false;
+    QByteArray expected;
+    void (*refuse)(const std::string &) = nullptr;
+    std::thread::id thread;
+    QtMessageHandler previous = nullptr;
+    std::vector<HeldMessage> held;
+} startWatch;
+
+void passOn(QtMessageHandler to, const HeldMessage &m) {
+    const auto text = [](const QByteArray &bytes) { return bytes.isNull() ? nullptr : bytes.constData(); };
+    const QMessageLogContext context(text(m.file), m.line, text(m.function), text(m.category));
+    to(m.type, context, m.text);
+}
+
+std::string cannotStart(const QByteArray &expected, const QString &why) {
+    QString platform = QGuiApplication::platformName();
+    if (platform.isEmpty()) platform = QString::fromLatin1(expected);
+    return "the platform \"" + platform.toStdString() + "\" cannot start: " + why.toStdString();
+}
+
+void onStartMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    std::lock_guard lock(startWatch.mutex);
+    if (!startWatch.active) {
+        startWatch.previous(type, context, message);
+        return;
+    }
+    if (type != QtFatalMsg) {
+        startWatch.held.push_back({type, context.file, context.function, context.category, context.line, message});
+        return;
+    }
+    if (std::this_thread::get_id() == startWatch.thread) {
+        // The toolkit would abort on return: the program ends here instead, as any refused start does.
+        startWatch.refuse(cannotStart(startWatch.expected, message.simplified()));
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    for (const HeldMessage &held : startWatch.held)
+        passOn(startWatch.previous, held);
+    startWatch.held.clear();
+    startWatch.previous(type, context, message);
+}
+
+// Whether the toolkit reads the variable as making its messages fatal: a number other than 0, or any
+// other text.
+bool madeFatal(const char *variable) {
+    bool number = false;
+    const int value = qEnvironmentVariableIntValue(variable, &number);
+    return number ? value != 0 : !qEnvironmentVariableIsEmpty(variable);
+}
+
 } // namespace
+
+PlatformStart::PlatformStart(QByteArray expected, void (*refuse)(const std::string &line)) {
+    if (madeFatal("QT_FATAL_WARNINGS") || madeFatal("QT_FATAL_CRITICALS")) return;
+    std::lock_guard lock(startWatch.mutex);
+    startWatch.active = true;
+    startWatch.expected = std::move(expected);
+    startWatch.refuse = refuse;
+    startWatch.thread = std::this_thread::get_id();
+    startWatch.previous = qInstallMessageHandler(onStartMessage);
+    watching_ = true;
+}
+
+std::string PlatformStart::finish() {
+    if (!watching_) return {};
+    watching_ = false;
+    std::vector<HeldMessage> held;
+    {
+        std::lock_guard lock(startWatch.mutex);
+        startWatch.active = false;
+        held.swap(startWatch.held);
+        qInstallMessageHandler(startWatch.previous);
+    }
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && !QGuiApplication::primaryScreen()) {
+        QStringList said;
+        for (const HeldMessage &message : held)
+            if (message.type != QtDebugMsg && message.type != QtInfoMsg) said << message.text.simplified();
+        return cannotStart(startWatch.expected,
+                           said.isEmpty() ? QStringLiteral("it has no screen") : said.join(QStringLiteral("; ")));
+    }
+    for (const HeldMessage &message : held)
+        passOn(startWatch.previous, message);
+    return {};
+}
 
 PlatformEnvironment PlatformEnvironment::current() {
     return {qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),
@@ -239,6 +339,7 @@ DisplayProbe::DisplayProbe(int argc, char **argv) {
     const std::vector<PlatformAttempt> attempts = toolkitPlatforms(arguments, environment);
     for (const PlatformAttempt &attempt : attempts) {
         std::string problem;
+        platform_ = attempt.platform;
         if (attempt.platform == "xcb") {
 #ifdef TARVOS_HAVE_XCB
             if (xcb_connection_t *connection = openXDisplay(attempt.display, problem)) {
@@ -256,6 +357,7 @@ DisplayProbe::DisplayProbe(int argc, char **argv) {
         }
         if (first.empty()) first = problem;
     }
+    platform_.clear();
     problem_ = attempts.empty() ? "no platform named to start" : first;
 }
 

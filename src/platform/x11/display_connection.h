@@ -1,6 +1,6 @@
 // How the game's windows talk to the X server: the display tried before the toolkit starts, the
-// transport chosen before the application object is made, the socket tuned once it exists, and the
-// flush of queued requests before the thread blocks.
+// toolkit's start of its platform watched, the transport chosen before the application object is
+// made, the socket tuned once it exists, and the flush of queued requests before the thread blocks.
 #pragma once
 
 #include <string>
@@ -65,13 +65,44 @@ public:
     // \"wayland\" is not installed"): the first platform that failed, when no platform is left to
     // try after it; empty otherwise.
     const std::string &problem() const { return problem_; }
+    // The platform the toolkit is about to start: the first one named that was not passed over here;
+    // empty when problem() is set.
+    const QByteArray &platform() const { return platform_; }
     // Ends the probe's connection; called once the toolkit holds its own. A server whose last client
     // leaves resets itself, and the toolkit's connection would meet it resetting.
     void close();
 
 private:
     std::string problem_;
+    QByteArray platform_;
     void *connection_ = nullptr; // the probe's X connection while it is held
+};
+
+// The toolkit starting its platform, from before the application object until finish(). A platform
+// that fails inside its plugin (linuxfb, eglfs, minimalegl with no device for them) ends the process
+// with the toolkit's fatal message and an abort, a core dump where those are on, or starts with no
+// screen, on which the first window ends the process the same way. Meanwhile the toolkit's messages
+// are held back, and a fatal one from this thread ends the program at once: refuse is handed one line
+// ("the platform \"eglfs\" cannot start: Could not find DRM device!") and the status is 1. A fatal
+// message from another thread, and every one after finish(), is left to the toolkit; so is every
+// message when the toolkit has been told to make warnings fatal (QT_FATAL_WARNINGS,
+// QT_FATAL_CRITICALS), which a developer does to get its abort.
+class PlatformStart {
+public:
+    // expected: the platform the toolkit is about to start (DisplayProbe::platform()), named when the
+    // toolkit fails before it has taken a platform's name.
+    PlatformStart(QByteArray expected, void (*refuse)(const std::string &line));
+    ~PlatformStart() { finish(); }
+    PlatformStart(const PlatformStart &) = delete;
+    PlatformStart &operator=(const PlatformStart &) = delete;
+
+    // Once the application object exists: why its platform cannot show a window ("the platform
+    // \"linuxfb\" cannot start: " and what the toolkit said while starting it, in one line) when it
+    // has no screen; empty otherwise, and then the messages held back are passed on as they came.
+    std::string finish();
+
+private:
+    bool watching_ = false;
 };
 
 // Before the application object: the windows send their pixels through the X socket rather than
