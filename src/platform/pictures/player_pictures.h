@@ -89,8 +89,8 @@ QString playerPicturePath(const QString &programFolder, int picture);
 
 // Decodes picture files one after another on a thread of its own, and hands each picture to the handler
 // on the owner's thread as it is ready. The thread runs at the game's own priority, so the machine's other
-// programs do not starve it; it keeps off the first paint by beginning after it. Destroying it stops the
-// decode under way.
+// programs do not starve it; begun with startAfterPaint, it never shares the processor with the window's
+// first paint. Destroying it stops the decode under way.
 class PlayerPictureDecoder final : public QObject {
 public:
     using Handler = std::function<void(int picture, const QImage &image)>;
