@@ -18,19 +18,8 @@ RUNS="${1:-10}"
 GAMES=("${@:2}")
 [ ${#GAMES[@]} -gt 0 ] || GAMES=("$BUILD/bin/tarvos")
 bench_needs "pictures bench" "${GAMES[@]}" "$BUILD/bin/tarvos-startup-bench"
-command -v convert >/dev/null || { echo "pictures bench: ImageMagick's convert is missing" >&2; exit 2; }
-
-# Photo-like pictures: a fractal landscape with grain, at 92 % quality, progressive (ImageMagick keeps
-# full colour resolution, 4:4:4, at this quality: the largest decode of such a photo).
 PHOTOS="$BUILD/bench-pictures/photos"
-mkdir -p "$PHOTOS"
-for n in 1 2 3 4 5 6; do
-    if [ ! -s "$PHOTOS/tarvo$n.jpg" ]; then
-        convert -seed "$n" -size 1500x1000 plasma:fractal -resize '6000x4000!' -attenuate 0.3 \
-            +noise Gaussian -interlace JPEG -quality 92 "jpeg:$PHOTOS/tarvo$n.jpg.part"
-        mv "$PHOTOS/tarvo$n.jpg.part" "$PHOTOS/tarvo$n.jpg"
-    fi
-done
+make_photos "pictures bench" "$PHOTOS"
 
 # The game takes its pictures from its own folder: a copy of the program in each.
 WORK="$(mktemp -d /tmp/tarvos-pictures-bench.XXXXXX)"

@@ -3,8 +3,11 @@
 //  - mapped: the program's top-level window is mapped (its MapNotify on the root window),
 //  - painted: the window's content is drawn (after a change seen through the DAMAGE extension, the window
 //    no longer shows one colour throughout),
-//  - settled (with --settle): the process has used no processor time for half a second, e.g. pictures
+//  - settled (with --settle): the process has used no processor time for half a second (counted to the
+//    nanosecond, so a thread that gets only a sliver of a busy processor still counts), e.g. pictures
 //    decoded in the background and laid out,
+//  - last drawn (with --settle): the last drawing into the window (DAMAGE) before it settled, e.g. the last
+//    of the player's pictures shown,
 // all from the moment before exec. The process is then asked to end (SIGTERM, as a logout or kill does)
 // and its peak memory (maximum resident set) is taken from the kernel when it is reaped.
 //
@@ -59,7 +62,7 @@ struct Command {
 };
 
 struct Run {
-    std::optional<double> mapped, painted, settled;
+    std::optional<double> mapped, painted, settled, lastDrawn;
     std::optional<double> cpuAtPainted; // processor time the process had used when it was painted, ms
     long peakKb = 0;
     int status = 0;
@@ -79,8 +82,9 @@ constexpr char kUsage[] =
     "                            NAME=COMMAND [NAME=COMMAND ...]\n"
     "Starts each COMMAND as a fresh process, RUNS (10) times after N (1) warm-up starts, and times from\n"
     "outside, on the X display, its window mapped and painted, with its peak memory; --settle also\n"
-    "times the process settling. Each start waits at most SECONDS (30); --sound-on starts the game\n"
-    "with sound on. The first COMMAND is the yardstick of the others.\n";
+    "times the process settling and the last drawing into its window before that. Each start waits\n"
+    "at most SECONDS (30); --sound-on starts the game with sound on. The first COMMAND is the\n"
+    "yardstick of the others.\n";
 
 [[noreturn]] void usage(const char *why) {
     std::fprintf(stderr, "tarvos-startup-bench: %s\n%s", why, kUsage);
@@ -192,7 +196,8 @@ public:
         std::set<Window> created;
         std::vector<Damage> damages;
         Window mapped = 0;
-        long long lastTicks = -1;
+        std::optional<double> lastDrawn; // the last damage of the mapped window seen
+        double lastCpu = -1;
         Clock::time_point lastBusy = Clock::now();
         const int fd = ConnectionNumber(display_);
         bool gone = false;
@@ -211,13 +216,16 @@ public:
                     mapped = event.xmap.window;
                     run.mapped = msSince(start);
                     // Content drawn before this event was seen counts as soon as we can see it.
-                    if (showsContent(display_, mapped)) run.painted = msSince(start);
+                    if (showsContent(display_, mapped)) run.painted = lastDrawn = msSince(start);
                 } else if (event.type == damageEvent_ + XDamageNotify) {
                     const auto *notify = reinterpret_cast<XDamageNotifyEvent *>(&event);
                     XDamageSubtract(display_, notify->damage, None, None);
-                    if (mapped && notify->drawable == mapped && !run.painted &&
-                        showsContent(display_, mapped))
-                        run.painted = msSince(start);
+                    if (mapped && notify->drawable == mapped) {
+                        if (run.painted)
+                            lastDrawn = msSince(start);
+                        else if (showsContent(display_, mapped))
+                            run.painted = lastDrawn = msSince(start);
+                    }
                 }
             }
             if (run.painted && !run.cpuAtPainted) {
@@ -226,13 +234,14 @@ public:
             }
             if (run.painted) {
                 if (!settle) break;
-                const auto ticks = cpuTicks(pid);
-                if (!ticks) break;
-                if (*ticks != lastTicks) {
-                    lastTicks = *ticks;
+                const auto usage = tarvos::bench::processUsage(pid);
+                if (!usage) break;
+                if (usage->cpuSeconds != lastCpu) {
+                    lastCpu = usage->cpuSeconds;
                     lastBusy = Clock::now();
                 } else if (std::chrono::duration<double, std::milli>(Clock::now() - lastBusy).count() > 500) {
                     run.settled = std::chrono::duration<double, std::milli>(lastBusy - start).count();
+                    run.lastDrawn = lastDrawn;
                     break;
                 }
             }
@@ -300,20 +309,22 @@ int main(int argc, char **argv) {
 
     std::printf("%d runs of each after %d warm-up, from exec; min / median / max\n", options.runs,
                 options.warmup);
-    std::vector<Spread> mapped, painted, cpu, settled, peak;
+    std::vector<Spread> mapped, painted, cpu, settled, drawn, peak;
     for (size_t c = 0; c < options.commands.size(); ++c) {
-        std::vector<double> m, p, u, s, k;
+        std::vector<double> m, p, u, s, d, k;
         for (const Run &r : runs[c]) {
             if (r.mapped) m.push_back(*r.mapped);
             if (r.painted) p.push_back(*r.painted);
             if (r.cpuAtPainted) u.push_back(*r.cpuAtPainted);
             if (r.settled) s.push_back(*r.settled);
+            if (r.lastDrawn) d.push_back(*r.lastDrawn);
             if (r.peakKb > 0) k.push_back(r.peakKb / 1024.0);
         }
         mapped.push_back(spread(m));
         painted.push_back(spread(p));
         cpu.push_back(spread(u));
         settled.push_back(spread(s));
+        drawn.push_back(spread(d));
         peak.push_back(spread(k));
     }
     for (size_t c = 0; c < options.commands.size(); ++c) {
@@ -321,7 +332,10 @@ int main(int argc, char **argv) {
         std::printf("  mapped ms   %s\n", cell(mapped[c], options.runs, 1).c_str());
         std::printf("  painted ms  %s\n", cell(painted[c], options.runs, 1).c_str());
         std::printf("  processor ms until painted  %s\n", cell(cpu[c], options.runs, 0).c_str());
-        if (options.settle) std::printf("  settled ms  %s\n", cell(settled[c], options.runs, 0).c_str());
+        if (options.settle) {
+            std::printf("  settled ms  %s\n", cell(settled[c], options.runs, 0).c_str());
+            std::printf("  last drawn ms  %s\n", cell(drawn[c], options.runs, 0).c_str());
+        }
         std::printf("  peak MB     %s\n", cell(peak[c], options.runs, 1).c_str());
         if (c > 0) {
             const auto ratio = [](const Spread &a, const Spread &b) {
@@ -329,7 +343,9 @@ int main(int argc, char **argv) {
             };
             std::printf("  median against %s: mapped %.2f, painted %.2f", options.commands[0].name.c_str(),
                         ratio(mapped[c], mapped[0]), ratio(painted[c], painted[0]));
-            if (options.settle) std::printf(", settled %.2f", ratio(settled[c], settled[0]));
+            if (options.settle)
+                std::printf(", settled %.2f, last drawn %.2f", ratio(settled[c], settled[0]),
+                            ratio(drawn[c], drawn[0]));
             std::printf(", peak memory %.2f\n", ratio(peak[c], peak[0]));
         }
     }

@@ -45,8 +45,8 @@ void Tarvos::layPlayerPictures() {
         create(fam5, 5, k);
     }
     // Each file is read and decoded once, and all its cells show the one picture. A file whose decode
-    // would take longer than a quick one is decoded beside the start-up; its cells show their ground
-    // until it is ready.
+    // would take longer than a quick one is decoded beside the game once the window has been painted;
+    // its cells show their ground until it is ready.
     const QString folder = services.lifetime.programFolder();
     std::array<QPixmap, 7> pictures;
     std::vector<std::pair<int, platform::PlayerPictureFile>> slow;
@@ -70,7 +70,7 @@ void Tarvos::layPlayerPictures() {
         box->setPicture(pictures[static_cast<std::size_t>(at.picture)]);
         platform::moveTwips(box, 0, at.cell * layout::kCell);
     });
-    pictureDecoder.start(std::move(slow), [eachCell](int picture, const QImage &image) {
+    pictureDecoder.startAfterPaint(*this, std::move(slow), [eachCell](int picture, const QImage &image) {
         const QPixmap pixmap = QPixmap::fromImage(image);
         eachCell([&](platform::PictureBox *box, const spin::PictureCell &at) {
             if (at.picture == picture) box->setPicture(pixmap);

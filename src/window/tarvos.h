@@ -312,6 +312,8 @@ public:
     platform::PictureBox *reel(int n) const;
     // Element k of the picture cells of reel n; null outside the array.
     platform::PictureBox *fam(int n, int k) const;
+    // Whether the decode of the player's pictures that take long has begun (after the first paint).
+    bool playerPictureDecodeBegun() const { return pictureDecoder.hasBegun(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

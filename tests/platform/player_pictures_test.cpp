@@ -1,17 +1,23 @@
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include "jpeg_files.h"
 #include "platform/pictures/player_pictures.h"
@@ -97,6 +103,54 @@ double peakMegabytes() {
     return usage.ru_maxrss / 1024.0;
 }
 
+// The windows of the application that have been painted, while it watches.
+class PaintedWindows : public QObject {
+public:
+    PaintedWindows() { qApp->installEventFilter(this); }
+    ~PaintedWindows() override { qApp->removeEventFilter(this); }
+    bool has(const QWidget *window) const { return windows_.count(window) > 0; }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            windows_.insert(static_cast<QWidget *>(watched)->window());
+        return false;
+    }
+
+private:
+    std::set<const QWidget *> windows_;
+};
+
+// The threads of this process, as the kernel lists them.
+std::set<long> threadsOfThisProcess() {
+    std::set<long> tids;
+    for (const QString &name :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        tids.insert(name.toLong());
+    return tids;
+}
+
+// What a thread has read from files so far (rchar of its io), 0 once it has gone.
+long long bytesReadByThread(long tid) {
+    QFile io(QStringLiteral("/proc/self/task/%1/io").arg(tid));
+    if (!io.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray first = io.readLine();
+    return first.startsWith("rchar:") ? first.mid(6).trimmed().toLongLong() : 0;
+}
+
+// A thread's nice value and scheduling policy (fields 19 and 41 of its stat); none once it has gone.
+struct ThreadPriority {
+    int nice = 0;
+    int policy = 0;
+};
+std::optional<ThreadPriority> priorityOfThread(long tid) {
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray text = stat.readAll();
+    // The fields after the command, which ends at the last ')': state is field 3.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 39) return std::nullopt;
+    return ThreadPriority{fields[19 - 3].toInt(), fields[41 - 3].toInt()};
+}
+
 class PlayerPictures : public UnstartedGameFixture {
 protected:
     QString file(int n) const { return programFolder.path() + QStringLiteral("/tarvo%1.jpg").arg(n); }
@@ -107,7 +161,6 @@ protected:
         return all;
     }
     // Whether the cell has a picture once the decodes beside the game have had up to 20 s.
-    // (The wait sleeps between its looks: the decoding thread takes only what the game leaves.)
     static bool shownWhenReady(const platform::PictureBox *cell) {
         return QTest::qWaitFor([cell] { return !cell->picture().isNull(); }, 20000);
     }
@@ -494,6 +547,63 @@ TEST_F(PlayerPictures, TheWindowsThreadDecodesOnlyWhatIsCheapAndTheRestShowsWhen
     EXPECT_TRUE(window->fam(4, 1)->picture().isNull());
     ASSERT_TRUE(shownWhenReady(window->fam(4, 1)));
     EXPECT_TRUE(near(window->fam(4, 1)->picture().toImage().pixelColor(60, 60), QColor(128, 128, 128)));
+}
+
+// The pictures that take long are decoded only once the window has been painted, so the first paint never
+// shares the processor with their decode: not during the start-up, not while the window is hidden before it
+// has ever been painted.
+TEST_F(PlayerPictures, PicturesThatTakeLongAreDecodedOnlyOnceTheWindowHasBeenPainted) {
+    ASSERT_TRUE(support::writeManyScanJpeg(file(6), 707, 707, 100));
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(window->playerPictureDecodeBegun()) << "the start-up has shown the window, not painted it";
+    PaintedWindows painted;
+    window->hide();
+    // Another window painted, and a pass of events after it: the game's window is not painted then.
+    QWidget other;
+    other.resize(40, 40);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return painted.has(&other); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(painted.has(window.get()));
+    EXPECT_FALSE(window->playerPictureDecodeBegun());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->playerPictureDecodeBegun(); }, 20000));
+    EXPECT_TRUE(painted.has(window.get()));
+    ASSERT_TRUE(shownWhenReady(window->fam(4, 1)));
+    EXPECT_TRUE(near(window->fam(4, 1)->picture().toImage().pixelColor(60, 60), QColor(128, 128, 128)));
+}
+
+// A thread of lower priority than the programs beside it gets almost nothing while they keep the processors
+// busy (at nice 19 about 1.5 % of a core): the decoding thread keeps the priority and the scheduling class of
+// the game.
+TEST(PlayerPictureDecode, TheDecodingThreadRunsAtThePriorityOfTheGame) {
+    support::ensureApplication();
+    QTemporaryDir folder;
+    std::vector<std::pair<int, PlayerPictureFile>> files;
+    for (int n = 1; n <= 6; ++n) {
+        const QString path = folder.path() + QStringLiteral("/tarvo%1.jpg").arg(n);
+        writeGreyJpeg(path, 8000, 4000, true, 16, 63); // about a second of decode each
+        files.emplace_back(n, PlayerPictureFile::open(path));
+    }
+    const std::set<long> before = threadsOfThisProcess();
+    std::optional<ThreadPriority> decoding;
+    {
+        platform::PlayerPictureDecoder decoder;
+        decoder.start(std::move(files), [](int, const QImage &) {});
+        // Its priority is what it has once it has begun to read its first file.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (long tid : threadsOfThisProcess())
+                    if (!decoding && !before.count(tid) && bytesReadByThread(tid) > 0)
+                        decoding = priorityOfThread(tid);
+                return decoding.has_value();
+            },
+            20000));
+    } // the decode under way stops
+    const std::optional<ThreadPriority> game = priorityOfThread(gettid());
+    ASSERT_TRUE(game);
+    EXPECT_EQ(decoding->nice, game->nice);
+    EXPECT_EQ(decoding->policy, game->policy);
 }
 
 // Destroying the decoder of the game's slow pictures sets this flag: a decode under way ends then.

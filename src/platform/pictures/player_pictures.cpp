@@ -9,11 +9,13 @@
 #include <jerror.h>
 #include <jpeglib.h>
 #include <memory>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
+#include <QWidget>
 
 namespace tarvos::platform {
 
@@ -295,16 +297,16 @@ QString playerPicturePath(const QString &programFolder, int picture) {
 PlayerPictureDecoder::PlayerPictureDecoder(QObject *parent) : QObject(parent) {}
 
 PlayerPictureDecoder::~PlayerPictureDecoder() {
+    if (painted_ && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
     stop_ = true;
     if (thread_.joinable()) thread_.join();
 }
 
 void PlayerPictureDecoder::start(std::vector<std::pair<int, PlayerPictureFile>> files, Handler onDecoded) {
     if (thread_.joinable() || files.empty()) return;
+    // The game's own priority, which the thread inherits: a lower one would leave the pictures waiting
+    // for minutes while other programs keep the processors busy.
     thread_ = std::thread([this, files = std::move(files), onDecoded = std::move(onDecoded)]() mutable {
-        // The lowest priority of this thread alone (on Linux a thread has a nice value of its own): the
-        // start of the game and its play come first on a processor both need.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
         for (auto &entry : files) {
             if (stop_) return;
             // Named apart from the pair rather than bound to it: clang 14 lets no lambda capture a
@@ -318,6 +320,31 @@ void PlayerPictureDecoder::start(std::vector<std::pair<int, PlayerPictureFile>> 
                 Qt::QueuedConnection);
         }
     });
+}
+
+void PlayerPictureDecoder::startAfterPaint(const QWidget &window,
+                                           std::vector<std::pair<int, PlayerPictureFile>> files,
+                                           Handler onDecoded) {
+    if (painted_ || thread_.joinable() || files.empty()) return;
+    painted_ = &window;
+    waiting_ = std::move(files);
+    waitingHandler_ = std::move(onDecoded);
+    // Every paint of the application passes here, so the first of any control of the window is seen,
+    // whichever of them covers it.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool PlayerPictureDecoder::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::Paint || !painted_) return false;
+    const auto *widget = qobject_cast<const QWidget *>(watched);
+    if (!widget || widget->window() != painted_) return false;
+    QCoreApplication::instance()->removeEventFilter(this);
+    painted_ = nullptr;
+    // Begun once the pass that paints is over, so the decode does not share the processor with the
+    // rest of the paint and its copy to the display.
+    QMetaObject::invokeMethod(
+        this, [this] { start(std::move(waiting_), std::move(waitingHandler_)); }, Qt::QueuedConnection);
+    return false;
 }
 
 } // namespace tarvos::platform

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 namespace tarvos::platform {
 
 // The pixels of a picture a reel cell shows, across and down.
@@ -83,8 +85,9 @@ std::optional<QImage> decodePlayerPictureQuickly(const PlayerPictureFile &file);
 QString playerPicturePath(const QString &programFolder, int picture);
 
 // Decodes picture files one after another on a thread of its own, and hands each picture to the handler
-// on the owner's thread as it is ready. The thread runs at the lowest priority, so on a busy processor it
-// takes only the time the game leaves. Destroying it stops the decode under way.
+// on the owner's thread as it is ready. The thread runs at the game's own priority, so the machine's other
+// programs do not starve it; begun with startAfterPaint, it never shares the processor with the window's
+// first paint. Destroying it stops the decode under way.
 class PlayerPictureDecoder final : public QObject {
 public:
     using Handler = std::function<void(int picture, const QImage &image)>;
@@ -96,8 +99,20 @@ public:
 
     // Starts the decode of files (picture number and opened file), in this order; at most once.
     void start(std::vector<std::pair<int, PlayerPictureFile>> files, Handler onDecoded);
+    // The same, begun after the next paint of anything of window (at start-up its first), once that pass
+    // of events is over and its picture has been handed to the display; never while it is not painted.
+    void startAfterPaint(const QWidget &window, std::vector<std::pair<int, PlayerPictureFile>> files,
+                         Handler onDecoded);
+    // Whether the decoding thread has begun.
+    bool hasBegun() const { return thread_.joinable(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    const QWidget *painted_ = nullptr; // the window whose paint startAfterPaint waits for
+    std::vector<std::pair<int, PlayerPictureFile>> waiting_;
+    Handler waitingHandler_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
 };
