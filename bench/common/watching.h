@@ -170,11 +170,35 @@ inline Window awaitMappedWindow(Display *display, int ms) {
     return 0;
 }
 
-// Types key into window as the player would (xdotool, through XTEST); false when that failed.
+// Starts typing key into window as the player would (xdotool, through XTEST), without waiting for it, so
+// that a watcher can read the display meanwhile; the pid of xdotool, or -1.
+inline pid_t startTyping(Window window, const char *key) {
+    const std::string id = std::to_string(window);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("xdotool", "xdotool", "windowfocus", "--sync", id.c_str(), "key", key,
+               static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// What came of the typing startTyping started: none while it goes on (waited for when block), else
+// whether the key was typed.
+inline std::optional<bool> typingOutcome(pid_t typing, bool block) {
+    if (typing <= 0) return false;
+    int status = 0;
+    const pid_t ended = waitpid(typing, &status, block ? 0 : WNOHANG);
+    if (ended == 0) return std::nullopt;
+    return ended == typing && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Types key into window as the player would; false when that failed.
 inline bool typeKey(Window window, const char *key) {
-    const std::string command =
-        "xdotool windowfocus --sync " + std::to_string(window) + " key " + key + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
+    return *typingOutcome(startTyping(window, key), true);
 }
 
 // The X display as another client sees it: told of every top-level window created or mapped, with the

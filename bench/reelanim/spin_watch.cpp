@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,14 +156,21 @@ public:
     Animation play(double limitMs) {
         drainDamage(nullptr);
         burstArea_ = 0;
-        if (!tarvos::bench::typeKey(window_, "space")) usage("xdotool could not type into the game window");
+        // The display is read while xdotool types: the game may draw its first frames before xdotool has
+        // ended, and damage read only then would all be timed at once, as one frame.
+        const pid_t typing = tarvos::bench::startTyping(window_, "space");
+        std::optional<bool> typed;
         std::vector<Clock::time_point> frames;
         const Clock::time_point begun = Clock::now();
         while (msBetween(begun, Clock::now()) < limitMs) {
             drainDamage(&frames);
-            if (!frames.empty() && msBetween(frames.back(), Clock::now()) > kGapMs) break;
+            if (!typed) typed = tarvos::bench::typingOutcome(typing, false);
+            if (typed && (!*typed || (!frames.empty() && msBetween(frames.back(), Clock::now()) > kGapMs)))
+                break;
             wait(1);
         }
+        if (!typed) typed = tarvos::bench::typingOutcome(typing, true);
+        if (!*typed) usage("xdotool could not type into the game window");
         Animation a;
         a.frames = static_cast<int>(frames.size());
         if (a.frames > 1) a.spanMs = msBetween(frames.front(), frames.back());

@@ -15,15 +15,19 @@ public:
 
     // Milliseconds on a monotonic clock.
     virtual std::int64_t nowMs() const = 0;
+    // The same clock in microseconds, for holds finer than a millisecond (a frame pause of the reels is
+    // 2 ms at the fastest, and half of it is the shortest a frame may stay). The default has only the
+    // milliseconds.
+    virtual std::int64_t nowUs() const { return nowMs() * 1000; }
     // Whole seconds on a monotonic clock (the award wait counts these).
     virtual std::int64_t wholeSeconds() const { return nowMs() / 1000; }
     // Holds the window for ms: nothing else runs, timers fire afterwards at the next event pass.
     virtual void sleep(int ms) = 0;
-    // Holds the window, as sleep does, until nowMs() reaches deadlineMs; a deadline already passed
-    // holds it for no time at all. The default sleeps the whole milliseconds left.
-    virtual void sleepUntil(std::int64_t deadlineMs) {
-        const std::int64_t left = std::clamp<std::int64_t>(deadlineMs - nowMs(), 0, INT_MAX);
-        sleep(static_cast<int>(left));
+    // Holds the window, as sleep does, until nowUs() reaches deadlineUs; a deadline already passed
+    // holds it for no time at all. The default sleeps the milliseconds left, rounded up.
+    virtual void sleepUntilUs(std::int64_t deadlineUs) {
+        const std::int64_t leftMs = std::clamp<std::int64_t>((deadlineUs - nowUs() + 999) / 1000, 0, INT_MAX);
+        sleep(static_cast<int>(leftMs));
     }
     // Lets pending events run once: queued calls, due timer ticks, input.
     virtual void doEvents() = 0;

@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::int64_t kNsPerSecond = 1000000000;
 constexpr std::int64_t kNsPerMs = 1000000;
+constexpr std::int64_t kNsPerUs = 1000;
 // The kernel wakes a sleeping thread some tens of microseconds late, more on a loaded or virtual
 // machine; over the hundreds of frame pauses of a reel animation that adds up. The sleep ends this
 // much before the deadline and the rest is waited out on the clock.
@@ -62,6 +63,10 @@ std::int64_t QtClock::nowMs() const {
     return (monotonicNs() - startNs_) / kNsPerMs;
 }
 
+std::int64_t QtClock::nowUs() const {
+    return (monotonicNs() - startNs_) / kNsPerUs;
+}
+
 void QtClock::sleep(int ms) {
     // What is queued for the X server (a moved control's copy on screen, say) goes out before the thread
     // blocks, so the server does that work during the wait rather than when the window next paints.
@@ -69,11 +74,11 @@ void QtClock::sleep(int ms) {
     if (ms > 0) holdUntil(monotonicNs() + ms * kNsPerMs);
 }
 
-void QtClock::sleepUntil(std::int64_t deadlineMs) {
-    // The deadline on the clock's own zero, to the nanosecond: nowMs() is whole milliseconds, and a
-    // sleep for what is left of them would end up to a millisecond past the deadline.
+void QtClock::sleepUntilUs(std::int64_t deadlineUs) {
+    // The deadline on the clock's own zero, to the nanosecond, not a sleep for the microseconds left,
+    // which would end past the deadline by the time it took to get here.
     flushDisplay();
-    holdUntil(startNs_ + deadlineMs * kNsPerMs);
+    holdUntil(startNs_ + deadlineUs * kNsPerUs);
 }
 
 void QtClock::doEvents() {

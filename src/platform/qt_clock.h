@@ -18,8 +18,9 @@ public:
     ~QtClock() override;
 
     std::int64_t nowMs() const override;
+    std::int64_t nowUs() const override;
     void sleep(int ms) override;
-    void sleepUntil(std::int64_t deadlineMs) override;
+    void sleepUntilUs(std::int64_t deadlineUs) override;
     void doEvents() override;
     void waitForEvents(int ms) override;
     void post(std::function<void()> fn) override;

@@ -1,4 +1,7 @@
 // The draw of a game, checkwins after its result stands, the reel-stop animation and the close.
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/checked.h"
 #include "platform/controls.h"
 #include "spin/core/engine.h"
@@ -80,19 +83,32 @@ void Tarvos::checkwins() {
 }
 
 void Tarvos::animatereels() {
-    const int pause = spin::framepause(spin::reelspeedrow(profile.reelspeed));
+    const std::int64_t pauseUs = 1000 * std::int64_t{spin::framepause(spin::reelspeedrow(profile.reelspeed))};
     // Each frame is shown at the sum of the pauses before it, counted from the start of the animation,
     // rather than a pause after the frame before: the time a frame takes to draw and the lateness of a
-    // wake-up come out of the next pause instead of adding up over the frames. A frame that comes late
-    // is still drawn, and the next follows at once until the frames are back on their deadlines.
-    std::int64_t due = services.clock.nowMs();
+    // wake-up come out of the next pause instead of adding up over the frames.
+    //
+    // The count starts once the first frame is drawn. That frame repaints the reel windows whole (the
+    // strips jump from where the last game left them to the start of the spin), which takes longer than
+    // a short pause; counted from before it, the frames after it would start out late.
+    //
+    // A frame that comes late (the machine busy, the process stopped) is still drawn, and the frames
+    // after it make the time up, but none of them is drawn sooner than half a pause after the one before:
+    // every frame stays on screen, the reel stops stay apart, so each stop sound is heard from its start
+    // before the next cuts it off, and the animation ends no later than the hold-up made it.
+    std::int64_t due = services.clock.nowUs();
+    std::int64_t drawn = due; // when the pass of events that drew the frame before began
+    bool first = true;
     for (const spin::ReelFrame &frame : spin::reelmotion(reeltarget, profile.reelspeed)) {
         for (int n = 1; n <= spin::reels; ++n)
             if (frame.top[n] != reeltop[n]) setreeltop(n, frame.top[n]);
         if (frame.pause) {
-            due += pause;
-            services.clock.sleepUntil(due);
+            due += pauseUs;
+            services.clock.sleepUntilUs(std::max(due, drawn + pauseUs / 2));
+            drawn = services.clock.nowUs();
             services.clock.doEvents();
+            if (first) due = services.clock.nowUs();
+            first = false;
         }
         if (frame.stopped != 0)
             for (int sound : spin::stopsounds(frame.stopped, game, series.freespinmode, profile.soundonoff))

@@ -90,21 +90,20 @@ TEST_F(QtClockTest, ASleepNeverEndsBeforeItsTime) {
         }
 }
 
-// A sleep until a deadline ends on it, never before, on the same clock nowMs() reads: a run of deadlines
-// a few milliseconds apart, as the frames of the reels have, the first within the current millisecond
-// and one already passed among them.
+// A sleep until a deadline ends on it, never before, on the same clock nowUs() reads: a run of deadlines
+// whole and half milliseconds apart, as the frames of the reels have, and one already reached among them.
 TEST_F(QtClockTest, ASleepUntilADeadlineNeverEndsBeforeIt) {
     using std::chrono::steady_clock;
     const auto start = steady_clock::now();
-    const std::int64_t zero = clock.nowMs();
+    const std::int64_t zero = clock.nowUs();
     std::int64_t due = zero;
-    for (int ms : {1, 2, 0, 4, 7, 12, 15, 2}) {
-        due += ms;
-        clock.sleepUntil(due);
-        EXPECT_GE(clock.nowMs(), due) << due - zero << " ms";
+    for (int us : {1000, 500, 2000, 0, 3500, 7000, 12000, 7500, 1000}) {
+        due += us;
+        clock.sleepUntilUs(due);
+        EXPECT_GE(clock.nowUs(), due) << due - zero << " us";
     }
-    // nowMs() is whole milliseconds since a start within the first of them.
-    EXPECT_GT(steady_clock::now() - start, std::chrono::milliseconds(due - zero - 1));
+    // nowUs() is whole microseconds since a start within the first of them.
+    EXPECT_GT(steady_clock::now() - start, std::chrono::microseconds(due - zero - 1));
 }
 
 } // namespace

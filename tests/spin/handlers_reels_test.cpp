@@ -30,6 +30,20 @@ protected:
         return shown;
     }
 
+    // For each reel in turn, the frame among framesToShow after which its stop sound comes.
+    static std::vector<std::size_t> stopFrames(const std::array<int, 5> &s, i16 reelspeed) {
+        std::array<i32, reels + 1> targets{};
+        for (int n = 1; n <= reels; ++n)
+            targets[n] = reeltarget(s[n - 1]);
+        std::vector<std::size_t> stops;
+        std::size_t shown = 0;
+        for (const ReelFrame &f : reelmotion(targets, reelspeed)) {
+            if (f.pause) ++shown;
+            if (f.stopped != 0) stops.push_back(shown - 1);
+        }
+        return stops;
+    }
+
     // Plays a game to the stops at reelspeed and returns every pass of events of its reel animation,
     // from the pass that showed its first frame: one per frame shown. inPass runs in each of these
     // passes after it is recorded, with its number from 0 (a slow paint, say).
@@ -111,14 +125,15 @@ TEST_F(ReelAnimation, TheStripsTurnInsideTheirWindowsWhileTheReelsSpin) {
     }
 }
 
-// A pass of events costs virtual time here, as drawing a frame does on a real display. Each frame is
-// still shown at the sum of the pauses before it; where the passes take longer than a pause, the frames
-// follow one another without any pause at all.
+// A pass of events costs virtual time here, as drawing a frame does on a real display. The frames are
+// paced from the first one on screen: the second is drawn a pause after it, and each later one at the
+// sum of the pauses before it; where the passes take longer than a pause, the frames follow one another
+// without any pause at all.
 TEST_F(ReelAnimation, EachFrameIsShownAtTheSumOfThePausesBeforeIt) {
     struct Case {
         i16 reelspeed;
         int passcostms;
-        int spacingms; // between one frame shown and the next
+        int spacingms; // between one frame shown and the next, from the second frame on
     };
     const Case cases[] = {{1, 1, 2},    {2, 1, 4}, {4, 1, 7}, {8, 1, 12}, {10, 1, 15},
                           {10, 14, 15}, {1, 3, 3}, {4, 9, 9}, {8, 30, 30}};
@@ -126,40 +141,81 @@ TEST_F(ReelAnimation, EachFrameIsShownAtTheSumOfThePausesBeforeIt) {
         SCOPED_TRACE(::testing::Message()
                      << "speed " << c.reelspeed << ", passes of " << c.passcostms << " ms");
         fakes.clock.setPassCostMs(c.passcostms);
+        const int pause = framepause(reelspeedrow(c.reelspeed));
         const std::vector<Shown> shown = playAndWatch(kLose, c.reelspeed);
         expectEveryFrame(shown, framesToShow(kLose, c.reelspeed));
-        for (std::size_t k = 0; k < shown.size(); ++k)
-            ASSERT_EQ(shown[k].ms - shown.front().ms, static_cast<std::int64_t>(k) * c.spacingms)
+        // The pass that draws the second frame starts a pause after the first is on screen.
+        for (std::size_t k = 1; k < shown.size(); ++k)
+            ASSERT_EQ(shown[k].ms - shown.front().ms,
+                      pause + c.passcostms + static_cast<std::int64_t>(k - 1) * c.spacingms)
                 << "frame " << k;
     }
 }
 
-// A frame held up (a slow paint, the machine busy) is drawn when it can be, and the frames after it
-// follow at once, one pass of events apart, until they are back on their deadlines: the animation ends
-// when it would have ended without the hold.
-TEST_F(ReelAnimation, AfterALateFrameTheNextFollowAtOnceUntilTheirDeadlinesAreMetAgain) {
-    constexpr i16 kSpeed = 8;
-    constexpr int kPause = 12, kPass = 1, kHold = 50;
-    constexpr std::size_t kHeld = 20;
-    fakes.clock.setPassCostMs(kPass);
-    const std::vector<ReelFrame> expected = framesToShow(kWin29, kSpeed);
-    const std::vector<Shown> steady = playAndWatch(kWin29, kSpeed);
-    ASSERT_FALSE(steady.empty());
-    const std::vector<Shown> shown = playAndWatch(kWin29, kSpeed, [&](std::size_t frame) {
-        if (frame == kHeld) fakes.clock.sleep(kHold);
-    });
-    expectEveryFrame(shown, expected);
-    const std::int64_t start = shown.front().ms;
-    const std::int64_t resumed = shown[kHeld].ms + kHold;
-    int late = 0;
-    for (std::size_t k = kHeld + 1; k < shown.size(); ++k) {
-        const std::int64_t onTime = start + static_cast<std::int64_t>(k) * kPause;
-        const std::int64_t atOnce = resumed + static_cast<std::int64_t>(k - kHeld) * kPass;
-        if (atOnce > onTime) ++late;
-        ASSERT_EQ(shown[k].ms, std::max(onTime, atOnce)) << "frame " << k;
+// The first frame repaints the reel windows whole, which may take longer than a pause: the frames after
+// it are paced from when it is on screen, each shown as long as in any other game, and the animation
+// ends that much later.
+TEST_F(ReelAnimation, AFirstFrameDrawnLateHoldsUpNoFrameAfterIt) {
+    constexpr int kFirstDrawMs = 12;
+    fakes.clock.setPassCostMs(1);
+    for (i16 speed : {i16{1}, i16{4}, i16{10}}) {
+        SCOPED_TRACE(::testing::Message() << "speed " << speed);
+        const std::vector<Shown> steady = playAndWatch(kWin29, speed);
+        const std::vector<Shown> shown = playAndWatch(kWin29, speed, [&](std::size_t frame) {
+            if (frame == 0) fakes.clock.sleep(kFirstDrawMs);
+        });
+        expectEveryFrame(shown, framesToShow(kWin29, speed));
+        ASSERT_EQ(steady.size(), shown.size());
+        for (std::size_t k = 1; k < shown.size(); ++k)
+            ASSERT_EQ(shown[k].ms - shown[k - 1].ms,
+                      steady[k].ms - steady[k - 1].ms + (k == 1 ? kFirstDrawMs : 0))
+                << "frame " << k;
     }
-    EXPECT_EQ(late, 4) << "the frames due within the hold";
-    EXPECT_EQ(shown.back().ms - start, steady.back().ms - steady.front().ms);
+}
+
+// A hold-up in the middle of the animation (the process stopped, the machine busy for a while): the
+// frame is drawn when it can be, and the frames after it make up the time, each at its deadline or half
+// a pause after the one before, whichever is later. Every frame stays on screen, the reel stops stay
+// apart, and the animation ends at most the hold-up late, on time where there are frames enough to make
+// it up.
+TEST_F(ReelAnimation, AfterAHoldUpTheFramesMakeUpTheTimeByHalfAPauseAtMost) {
+    constexpr int kHoldMs = 300;
+    // Passes of events take no time here: without the half pauses, the frames due within the hold-up
+    // would all be drawn at one instant.
+    fakes.clock.setPassCostMs(0);
+    struct Case {
+        i16 reelspeed;
+        int latems; // how late the animation ends
+    };
+    // At the fastest speeds the frames after the hold-up are too few to make up for all of it.
+    const Case cases[] = {{1, 216}, {2, 118}, {4, 0}, {8, 0}, {10, 0}};
+    for (const auto &[speed, latems] : cases) {
+        SCOPED_TRACE(::testing::Message() << "speed " << speed);
+        const int pause = framepause(reelspeedrow(speed));
+        const int half = (pause + 1) / 2; // on this clock's whole milliseconds
+        const std::vector<ReelFrame> expected = framesToShow(kWin29, speed);
+        const std::size_t held = expected.size() / 2;
+        const std::vector<Shown> shown = playAndWatch(kWin29, speed, [&](std::size_t frame) {
+            if (frame == held) fakes.clock.sleep(kHoldMs);
+        });
+        expectEveryFrame(shown, expected);
+        const std::int64_t start = shown.front().ms;
+        for (std::size_t k = 1; k < shown.size(); ++k) {
+            const std::int64_t onTime = start + static_cast<std::int64_t>(k) * pause;
+            const std::int64_t soonest = k == held + 1 ? shown[held].ms + kHoldMs : shown[k - 1].ms + half;
+            ASSERT_EQ(shown[k].ms, std::max(onTime, soonest)) << "frame " << k;
+        }
+        const std::int64_t onTimeEnd = start + static_cast<std::int64_t>(shown.size() - 1) * pause;
+        EXPECT_EQ(shown.back().ms - onTimeEnd, latems);
+        // Each reel's stop sound comes right after the frame it stops on; those after the hold-up are
+        // at least half as far apart as on time.
+        const std::vector<std::size_t> stopsAt = stopFrames(kWin29, speed);
+        ASSERT_EQ(stopsAt.size(), 5u);
+        for (std::size_t r = 1; r < stopsAt.size(); ++r)
+            EXPECT_GE(2 * (shown[stopsAt[r]].ms - shown[stopsAt[r - 1]].ms),
+                      static_cast<std::int64_t>(stopsAt[r] - stopsAt[r - 1]) * pause)
+                << "reel " << r << " and reel " << r + 1;
+    }
 }
 
 struct StopSoundCase {

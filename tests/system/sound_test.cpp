@@ -333,9 +333,9 @@ TEST_F(SoundOnTheSink, EverySoundIsHeardFromItsFirstSampleOnAFreshOrRestingStrea
     QtSoundPlayer player;
     player.play(first, false); // the first sound of the player, as the game's start sound
     run(1500);
-    player.play(rested, false); // after a while of silence
-    run(120);
-    player.play(next, false); // as the next reel stops
+    player.play(rested, false); // after a while of silence, as a game's first reel stop
+    run(20);
+    player.play(next, false); // as the next reel stops, soon after the first when the game was held up
     run(120);
     player.play(atOnce, false);
     player.play(rested, false); // a click and its landing sound, asked for together

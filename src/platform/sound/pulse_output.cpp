@@ -3,9 +3,9 @@
 // server is back.
 //
 // The server holds up to two seconds of the sound ahead of what is heard, so a feeding thread that the
-// machine holds up does not leave a gap in it; a new sound is written at the server's read index, where
-// it takes the place of all that the stream held, so it is heard after no more than the sink's own
-// latency, from its first sample.
+// machine holds up does not leave a gap in it; a new sound is written a few milliseconds past the
+// server's read index, where it takes the place of all that the stream held, so it is heard after no
+// more than the sink's own latency and those milliseconds, from its first sample.
 #include "platform/sound/pulse_output.h"
 
 #include <chrono>
@@ -34,8 +34,9 @@ constexpr int kSinkLatencyMs = 40;
 // Silence heard after a sound has played out before the stream rests (corked, so neither the server
 // nor the game does any work for it). It only keeps a burst of sounds on a running stream.
 constexpr int kRestAfterMs = 250;
-// Silence ahead of a sound that wakes a resting (or new) stream: the server loses the first 10 ms or so
-// that a stream plays after it is uncorked, and they are better silence than the start of the sound.
+// How far past the server's read index a new sound goes, and the silence ahead of the first sound of a
+// new stream: the server loses the first 10 ms or so that a stream plays after it is uncorked, and they
+// are better silence than the start of the sound.
 constexpr int kWakeLeadMs = 30;
 // Added to the time a sound still takes to be heard, for the way from the server to the ear.
 constexpr int kHeardMarginMs = 10;
@@ -91,11 +92,16 @@ public:
         pa_threaded_mainloop_lock(loop_);
         change();
         if (ready()) {
-            if (corked_) lead_ = bytesFor(kWakeLeadMs);
             // As much as the stream holds at most, so nothing of the sound before is left behind it. The
             // server mixes on from its read index at once: neither a gap nor a take-back of what the
             // sink has mixed already, which lost the start of a click now and then under load.
-            write(ahead_, PA_SEEK_RELATIVE_ON_READ);
+            //
+            // The sound goes the wake lead past the read index whether the stream rests or runs: what a
+            // resting stream holds there is silence, lost while it wakes; on a running one the sound
+            // before plays on for as long. So every sound is heard as long after it is asked for as any
+            // other, and of two reel stops 30 ms apart the first is heard from its start; written at the
+            // read index, the second would cut off the first while that is still behind its lead.
+            write(ahead_, PA_SEEK_RELATIVE_ON_READ, bytesFor(kWakeLeadMs));
             restIfDone();
         }
         pa_threaded_mainloop_unlock(loop_);
@@ -215,9 +221,9 @@ private:
         output->restIfDone();
     }
 
-    // Writes n bytes from the source (behind what is left of the wake lead), at the write index or, with
-    // PA_SEEK_RELATIVE_ON_READ, at the read index.
-    void write(std::size_t n, pa_seek_mode_t seek) {
+    // Writes n bytes from the source (behind what is left of the wake lead), offset bytes past the write
+    // index or, with PA_SEEK_RELATIVE_ON_READ, past the read index.
+    void write(std::size_t n, pa_seek_mode_t seek, std::size_t offset = 0) {
         n -= n % 2;
         if (n == 0) return;
         buffer_.resize(n);
@@ -226,7 +232,7 @@ private:
         lead_ -= lead;
         source_->read(buffer_.data() + lead, qint64(n - lead));
         // Copied by libpulse into blocks of its own; only the first is placed by seek, the others follow.
-        pa_stream_write(stream_, buffer_.data(), n, nullptr, 0, seek);
+        pa_stream_write(stream_, buffer_.data(), n, nullptr, std::int64_t(offset), seek);
     }
 
     // Corks the stream once the last sound has played out and a while of silence after it has been
@@ -269,7 +275,7 @@ private:
     bool running_ = false;                     // the loop's thread runs
     bool corked_ = true;                       // the stream rests (it starts so)
     bool reported_ = false;                    // the failure was told
-    std::size_t lead_ = bytesFor(kWakeLeadMs); // silence still to go ahead of the sound
+    std::size_t lead_ = bytesFor(kWakeLeadMs); // silence still to go ahead of a new stream's first sound
     std::size_t ahead_ = bytesFor(kAheadMs);   // the stream's length, as the server granted it
     std::vector<char> buffer_;                 // the bytes of a write
     std::mutex answerMutex_;                   // guards the three below, set on the loop's thread
