@@ -56,27 +56,15 @@ done
 PHOTOS="$BUILD/bench-pictures/photos"
 make_photos "pictures under load" "$PHOTOS"
 
-WORK="$(mktemp -d /tmp/tarvos-pictures-load.XXXXXX)"
-PIDS=()
-stop_busy() {
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-    PIDS=()
-}
-XVFB_PID=""
-cleanup() {
-    stop_busy
-    [ -z "$XVFB_PID" ] || { kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; }
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+. "$ROOT/bench/common/work.sh"
+bench_work tarvos-pictures-load
 
 # The X server on the same cores, at the 96 dots per inch the game needs, on a display nobody uses.
 n=120
 while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
 taskset -c "$CORES" setsid Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
     >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
+SERVER_PID=$!
 export DISPLAY=":$n"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { cat "$WORK/xvfb.log" >&2; echo "pictures under load: Xvfb did not start" >&2; exit 2; }
@@ -106,7 +94,7 @@ for phase in quiet loaded; do
     [ "$phase" = quiet ] || warmup=0
     taskset -c "$CORES" "$BENCH" -n "$RUNS" --warmup "$warmup" --settle --timeout "$TIMEOUT" "${commands[@]}" |
         tee "$WORK/$phase.txt"
-    stop_busy
+    bench_stop_pids
     echo
 done
 

@@ -49,20 +49,8 @@ for tool in pulseaudio parec pacat xdotool taskset; do
 done
 [ -z "$KEEP" ] || mkdir -p "$KEEP"
 
-WORK="$(mktemp -d /tmp/tarvos-sound-gaps.XXXXXX)"
-PIDS=()
-stop_all() {
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-    PIDS=()
-}
-SERVER_PID=""
-cleanup() {
-    stop_all
-    [ -z "$SERVER_PID" ] || { kill "$SERVER_PID" 2>/dev/null; wait "$SERVER_PID" 2>/dev/null; }
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+. "$ROOT/bench/common/work.sh"
+bench_work tarvos-sound-gaps
 
 # The sound server: one null sink in the form the game plays (16-bit mono at 44100 Hz), so the recording
 # holds the game's samples unchanged.
@@ -111,7 +99,7 @@ for seed in "$@"; do
     # The autoplay button, 7335, 6990 twips and 1335 x 600 in size, below the menu bar.
     xdotool mousemove --window "$window" 533 $((486 + height - 557)) click 1
     sleep "$SECONDS_RECORDED"
-    stop_all
+    bench_stop_pids
     kill "$game" 2>/dev/null || true
     wait "$game" 2>/dev/null || true
     report "seed$seed" "$WORK/seed$seed.raw"
@@ -128,6 +116,6 @@ if [ "$YARDSTICK" = 1 ]; then
     sleep 0.3
     taskset -c "$CORE" pacat --raw --format=s16le --rate=44100 --channels=1 --latency-msec=100 "$WORK/loops.raw"
     sleep 0.3
-    stop_all
+    bench_stop_pids
     report "pacat" "$WORK/pacat.raw"
 fi
