@@ -4,8 +4,8 @@
 //
 // The server holds up to two seconds of the sound ahead of what is heard, so a feeding thread that the
 // machine holds up does not leave a gap in it; a new sound is written a few milliseconds past the
-// server's read index, where it takes the place of all that the stream held, so it is heard after no
-// more than the sink's own latency and those milliseconds, from its first sample.
+// server's read index, where it takes the place of all that the stream held from there on, so it is
+// heard after no more than the sink's own latency and those milliseconds, from its first sample.
 #include "platform/sound/pulse_output.h"
 
 #include <chrono>
@@ -28,8 +28,8 @@ namespace {
 // What the stream holds ahead of what is heard: how long the feed may be held up before the stream
 // runs dry.
 constexpr int kAheadMs = 2000;
-// What the sink mixes ahead of what is heard: how late at most a new sound is heard. The server asks
-// the sink for the stream's length less twice its request size.
+// What the sink mixes ahead of what is heard: how late at most what is written at the server's read
+// index is heard. The server asks the sink for the stream's length less twice its request size.
 constexpr int kSinkLatencyMs = 40;
 // Silence heard after a sound has played out before the stream rests (corked, so neither the server
 // nor the game does any work for it). It only keeps a burst of sounds on a running stream.
